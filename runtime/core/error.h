@@ -1,0 +1,27 @@
+// Runtime errors: raise_error records the first error of a statement; the statement hook
+// reports it in a dialog with the line number. Critical errors end the process at once.
+// Threads: raise_error and show_error_dialog run on the program thread; pending_error is
+// read by every thread that calls a runtime operation.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Code of the raised, unreported error; 0 for none.
+extern std::atomic<uint32_t> pending_error;
+// Line number shown with the error; set by the statement hook.
+extern uint32_t error_line;
+
+// Records code (or 5 for codes below 1) unless an error is already pending; returns the
+// code now pending. Critical codes show their box and end the process with exit code 0.
+int32_t raise_error(int32_t code);
+
+// Shows the pending error with error_line. Returns only when the user continues.
+void show_error_dialog();
+
+// Diagnostic boxes captioned "Alert" with an OK button.
+void alert_box(const char* text);
+void alert_number_box(int32_t n);
+
+// Makes arithmetic faults on the calling thread raise error 11.
+void install_arithmetic_fault_handler();

@@ -1,0 +1,24 @@
+// The statement boundary: compiled code reads hook_request after every statement and calls
+// statement_hook with the line number only when it is set. Also the flags that stop,
+// pause and end the program thread.
+// Threads: the hook runs on the program thread; the flags are written by the keyboard
+// callbacks (main thread), the display loop and the timer thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+extern std::atomic<int32_t> hook_request;    // call the hook after this statement
+extern std::atomic<uint8_t> program_paused;  // bit 0: held by the pause key
+extern std::atomic<uint8_t> exit_in_progress;
+extern std::atomic<uint32_t> stopped_threads; // bit 0 program parked, bit 1 timer ended
+extern std::atomic<uint8_t> stop_request;    // the program has finished
+
+// Returns true when the statement just executed must be executed again.
+bool statement_hook(int32_t line);
+
+// Marks the program thread stopped and sleeps until the process ends.
+[[noreturn]] void park_program_thread();
+
+// Checked by compiled code after every statement.
+inline bool hook_requested() { return hook_request.load(std::memory_order_acquire) != 0; }

@@ -1,0 +1,28 @@
+// Controls of the headless backend: scripted message-box answers, a record of the boxes
+// shown, and the key state the runtime reads. Used by tests and the snapshot tool.
+// All functions are thread-safe.
+#pragma once
+
+#include "runtime/platform/platform.h"
+
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct shown_box {
+    std::string text;
+    std::string caption;
+    uint32_t style = 0;
+};
+
+// Answers handed out by message_box, first one first. With none left, OK boxes answer
+// answer_ok and Yes/No boxes answer answer_yes.
+void script_answers(const std::vector<int>& answers);
+std::vector<shown_box> shown_boxes();
+void clear_shown_boxes();
+
+// State reported by platform::key_state; all zero at start.
+void set_key_state(platform::system_key key, int state);
+
+} // namespace headless

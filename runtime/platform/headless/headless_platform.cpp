@@ -1,0 +1,66 @@
+// Headless implementation of the platform interface.
+#include "runtime/platform/headless/headless.h"
+
+#include <array>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+struct headless_state {
+    std::mutex lock;
+    std::deque<int> answers;
+    std::vector<headless::shown_box> boxes;
+    std::array<int, 9> key_states{};
+};
+
+headless_state& state() {
+    static headless_state s;
+    return s;
+}
+
+} // namespace
+
+namespace headless {
+
+void script_answers(const std::vector<int>& answers) {
+    std::lock_guard guard(state().lock);
+    state().answers.assign(answers.begin(), answers.end());
+}
+
+std::vector<shown_box> shown_boxes() {
+    std::lock_guard guard(state().lock);
+    return state().boxes;
+}
+
+void clear_shown_boxes() {
+    std::lock_guard guard(state().lock);
+    state().boxes.clear();
+}
+
+void set_key_state(platform::system_key key, int value) {
+    std::lock_guard guard(state().lock);
+    state().key_states[static_cast<size_t>(key)] = value;
+}
+
+} // namespace headless
+
+namespace platform {
+
+int message_box(const char* text, const char* caption, uint32_t style) {
+    std::lock_guard guard(state().lock);
+    state().boxes.push_back({text ? text : "", caption ? caption : "", style});
+    if (!state().answers.empty()) {
+        int answer = state().answers.front();
+        state().answers.pop_front();
+        return answer;
+    }
+    return (style & 0xF) == box_yes_no ? answer_yes : answer_ok;
+}
+
+int key_state(system_key key) {
+    std::lock_guard guard(state().lock);
+    return state().key_states[static_cast<size_t>(key)];
+}
+
+} // namespace platform

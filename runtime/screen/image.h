@@ -1,0 +1,107 @@
+// Image records, the image table with its reused indices, handles, the page table of the
+// current screen and the three current pages.
+// Threads: records are created, changed and released by the program thread only. The
+// display loop reads the display page's record and pixels while the program draws;
+// records never move (the table grows in fixed chunks), and screen changes that free
+// storage happen under the frame_build_hold handshake.
+#pragma once
+
+#include <cstdint>
+
+// Fields from view_x1 to turtle_scale, copied between pages as one unit.
+struct graphics_state_block {
+    int32_t view_x1, view_y1, view_x2, view_y2;
+    int32_t view_offset_x, view_offset_y;
+    float graphics_x, graphics_y;
+    uint8_t coordinate_mode; // 0 pixels, 1 view port, 2 coordinate window
+    float scale_x, scale_y;
+    float offset_x, offset_y;
+    float window_x1, window_y1, window_x2, window_y2;
+    double turtle_angle;
+    double turtle_scale;
+};
+
+enum : uint32_t {
+    palette_owned = 1u << 0,
+    screen_page = 1u << 1,
+    pixels_owned = 1u << 2,
+};
+
+struct image_record {
+    void* lock_reference;
+    uint64_t lock_id;
+    uint8_t in_use;
+    uint8_t text_surface;
+    uint8_t console_surface;
+    uint16_t width;  // pixels, or character cells on a text surface
+    uint16_t height;
+    uint8_t bytes_per_pixel;
+    uint8_t bits_per_pixel;
+    uint32_t colour_mask;
+    uint16_t screen_mode;
+    uint32_t foreground_colour;
+    uint32_t background_colour;
+    uint32_t draw_colour;
+    int32_t font;
+    int16_t text_top_row;
+    int16_t text_bottom_row;
+    int16_t cursor_column;
+    int16_t cursor_row;
+    uint8_t cursor_visible;
+    uint8_t cursor_first_line;
+    uint8_t cursor_last_line;
+    uint8_t* pixels;
+    uint32_t storage_flags;
+    uint32_t* palette; // 256 entries 0xAARRGGBB; none for 32-bit images
+    int32_t transparent_colour;
+    uint8_t alpha_disabled;
+    uint8_t line_end_hold;
+    uint8_t print_mode; // 1 glyph pixels, 2 background pixels, 3 both
+    graphics_state_block graphics;
+};
+
+using image_handle = int32_t;
+
+// Hardware-image handles: handle + 16777216 is an index in the hardware-image list.
+constexpr int32_t hardware_handle_first = -16777216;
+constexpr int32_t hardware_handle_last = -8388609;
+
+// Allocates the table (4096 records), the free index stack and the page table.
+void image_table_init();
+// Start-up: clears the table and takes indices 0 and 1 as never-live records.
+void image_table_startup();
+
+int32_t new_image_index();
+int32_t release_image_index(int32_t index);
+int32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, int32_t mode);
+int32_t create_image(int32_t width, int32_t height, int32_t mode);
+void free_image(image_handle handle, uint32_t passed);
+// Index of the image a handle names, or 0 (after error 258 for a bad negative handle).
+int32_t resolve_image_handle(image_handle handle);
+void ensure_page(int32_t page);
+int32_t set_page_font(int32_t font, image_record* record);
+void set_write_page(image_handle handle);
+void set_source_page(image_handle handle);
+image_handle write_page_handle();
+image_handle source_page_handle();
+image_handle display_page_handle();
+
+// Record of a live index (nullptr otherwise); addresses never change.
+image_record* image_at(int32_t index);
+int32_t image_next_unused_index();
+
+// Current pages. The display page is read by the display loop: see frames.h.
+extern int32_t write_page_index;
+extern image_record* write_page;
+extern int32_t source_page_index;
+extern image_record* source_page;
+extern int32_t display_page_index;
+extern image_record* display_page;
+
+// The screen's pages: page_table[n] is the index of page n, 0 when not created.
+extern int32_t* page_table;
+extern int32_t page_count;
+
+// Start-up's screen part: font tables, the cleared image table, the palettes, the mode 0
+// text screen (indices 2 to 9) and the two 32-bit images (indices 10 and 11).
+void screen_startup();

@@ -1,0 +1,18 @@
+// The constant colour tables new palettes are filled from, and the default colours.
+// Threads: filled once at start-up, then only read.
+#pragma once
+
+#include <cstdint>
+
+struct image_record;
+
+extern uint32_t default_palette[256]; // VGA default colours, 0xAARRGGBB
+extern uint32_t ega_palette[64];
+extern uint32_t mode10_colour_table[18];
+
+// Start-up: fills the three tables.
+void palettes_startup();
+// Fills a freshly cleared palette for the record's screen mode.
+void apply_default_palette(image_record* record);
+// Sets the write page's colours to the defaults of its screen mode.
+void reset_page_colours();

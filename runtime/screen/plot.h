@@ -1,0 +1,18 @@
+// The coordinate window and pixel plotting on the write page, and the blend tables for
+// 32-bit images.
+// Threads: program thread; pixel stores are shared with the frame builder (pixel_access.h).
+#pragma once
+
+#include <cstdint>
+
+extern uint8_t* blend_table; // 16 MiB, built with the first 32-bit image
+extern uint8_t* alpha_table; // 64 KiB
+
+// passed bit 0: corners given; bit 1: screen orientation (y grows downward).
+void set_window(float x1, float y1, float x2, float y2, uint32_t passed);
+// passed bit 0: relative to the graphics cursor; bit 1: colour given.
+void plot_point(float x, float y, uint32_t colour, uint32_t passed);
+void plot_point_background(float x, float y, uint32_t colour, uint32_t passed);
+// Stores one colour at an already clipped pixel of the write page.
+void write_pixel(int32_t px, int32_t py, uint32_t colour);
+void build_blend_tables();

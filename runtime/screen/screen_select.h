@@ -1,0 +1,26 @@
+// Creating images and selecting the screen: new_image, select_screen, select_font.
+// Threads: program thread. A screen change holds the frame builder (frames.h) while it
+// replaces the pages the display loop reads.
+#pragma once
+
+#include "runtime/screen/image.h"
+
+#include <atomic>
+#include <cstdint>
+
+extern int32_t screen_is_image;
+extern int32_t startup_screen_unchanged;
+extern int32_t requested_text_columns;
+extern int32_t requested_text_rows;
+extern int32_t requested_text_font;
+extern int32_t last_active_page;
+// Set by start-up before the display loop can build frames.
+extern std::atomic<int32_t> display_loop_started;
+
+// passed bit 0: mode given.
+image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t passed);
+// passed bits: 0 mode, 1 colour switch, 2 active page, 3 visual page, 4 fifth argument.
+void select_screen(int32_t mode, int32_t colour_switch, int32_t active_page, int32_t visual_page,
+                   int32_t fifth, uint32_t passed);
+// passed bit 0: handle given.
+void select_font(int32_t font, image_handle handle, uint32_t passed);
