@@ -9,6 +9,13 @@
 std::atomic<uint32_t> pending_error{0};
 uint32_t error_line = 0;
 
+int32_t (*program_error_handler)(uint32_t code, uint32_t line) = nullptr;
+
+void critical_error(int32_t code) {
+    platform::message_box("Out of memory", "Critical Error", platform::box_ok);
+    platform::process_exit(code == 0 ? 0 : 0);
+}
+
 int32_t raise_error(int32_t code) {
     uint32_t current = pending_error.load(std::memory_order_acquire);
     if (current != 0)

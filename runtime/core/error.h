@@ -16,6 +16,14 @@ extern uint32_t error_line;
 // code now pending. Critical codes show their box and end the process with exit code 0.
 int32_t raise_error(int32_t code);
 
+// Shows "Out of memory" and the like for a critical code and ends the process (exit code 0).
+[[noreturn]] void critical_error(int32_t code);
+
+// A program-defined error handler, called by the statement hook instead of the dialog
+// (none in this program). pending_error is already 0 when it runs. It answers 1 to execute
+// the failing statement again, 0 to continue with the next one.
+extern int32_t (*program_error_handler)(uint32_t code, uint32_t line);
+
 // Shows the pending error with error_line. Returns only when the user continues.
 void show_error_dialog();
 

@@ -49,6 +49,9 @@ enum class system_key {
 int key_state(system_key key);
 enum : int { key_toggled = 0x1, key_down = 0x8000 };
 
+// Modifiers the window library reports inside a key callback: 1 Shift, 2 Ctrl, 4 Alt.
+int window_modifiers();
+
 // Ends the process with the given status. Safe from any thread, also while the window
 // library's event loop runs on the main thread: output is flushed, no exit handlers run.
 [[noreturn]] void process_exit(int code);

@@ -25,4 +25,7 @@ void clear_shown_boxes();
 // State reported by platform::key_state; all zero at start.
 void set_key_state(platform::system_key key, int state);
 
+// Modifiers reported by platform::window_modifiers; 0 at start.
+void set_window_modifiers(int modifiers);
+
 } // namespace headless

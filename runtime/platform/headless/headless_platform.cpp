@@ -12,6 +12,7 @@ struct headless_state {
     std::deque<int> answers;
     std::vector<headless::shown_box> boxes;
     std::array<int, 9> key_states{};
+    int modifiers = 0;
 };
 
 headless_state& state() {
@@ -43,6 +44,11 @@ void set_key_state(platform::system_key key, int value) {
     state().key_states[static_cast<size_t>(key)] = value;
 }
 
+void set_window_modifiers(int modifiers) {
+    std::lock_guard guard(state().lock);
+    state().modifiers = modifiers;
+}
+
 } // namespace headless
 
 namespace platform {
@@ -61,6 +67,11 @@ int message_box(const char* text, const char* caption, uint32_t style) {
 int key_state(system_key key) {
     std::lock_guard guard(state().lock);
     return state().key_states[static_cast<size_t>(key)];
+}
+
+int window_modifiers() {
+    std::lock_guard guard(state().lock);
+    return state().modifiers;
 }
 
 } // namespace platform

@@ -12,4 +12,6 @@ int message_box(const char* text, const char* caption, uint32_t style) {
 
 int key_state(system_key) { return 0; }
 
+int window_modifiers() { return 0; }
+
 } // namespace platform
