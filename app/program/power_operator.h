@@ -1,0 +1,30 @@
+// The power operator of compiled code: a^b in extended precision through the math library's
+// pow on doubles, with error 5 for a negative base and a fractional exponent.
+#pragma once
+
+#include "runtime/core/error.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Squares of values with at most 26 significant bits are exact in double, and pow returns
+// an exactly representable result exactly; such squares skip the library call.
+inline bool square_is_exact(double a) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const uint64_t exponent = (bits >> 52) & 0x7FF;
+    return (bits & ((uint64_t{1} << 27) - 1)) == 0 && exponent > 0x3FF - 500 &&
+           exponent < 0x3FF + 500;
+}
+
+inline long double power_operator(long double a, long double b) {
+    if (a < 0 && !(b == static_cast<long double>(std::floor(static_cast<double>(b))))) {
+        raise_error(5);
+        return 0;
+    }
+    const double base = static_cast<double>(a);
+    if (b == 2 && square_is_exact(base))
+        return static_cast<long double>(base) * base;
+    return std::pow(base, static_cast<double>(b));
+}

@@ -1,0 +1,212 @@
+// The scan against a plain extended-precision reference: every pixel, the loop counts and
+// the named samples.
+#include "app/program/mandelbrot_program.h"
+#include "app/program/mandelbrot_scan.h"
+#include "runtime/core/error.h"
+#include "runtime/core/hook.h"
+#include "runtime/core/numeric.h"
+#include "runtime/screen/image.h"
+#include "runtime/strings/static_area.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct reference_sample {
+    float x, y;
+    int iter;
+    uint32_t colour;
+};
+
+// The program's arithmetic written plainly: float variables, long double expressions,
+// double loop values, and the window mapping with the stored float scales and offsets.
+struct reference_picture {
+    std::vector<std::vector<reference_sample>> columns;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480, 0);
+    long plots = 0;
+
+    reference_picture() {
+        const float xmin = -2.5f, ymin = -1.5f, xmax = 1.0f, ymax = 1.5f;
+        const float dx = static_cast<float>((static_cast<long double>(xmax) - xmin) / 640.0f);
+        const float dy = static_cast<float>((static_cast<long double>(ymax) - ymin) / 480.0f);
+        const float scale_x = 182.57142639160156f, offset_x = 456.4285583496094f;
+        const float scale_y = -159.6666717529297f, offset_y = 239.5f;
+        for (double xv = xmin; !(xv > xmax);) {
+            const float x = static_cast<float>(xv);
+            columns.emplace_back();
+            for (double yv = ymin; !(yv > ymax);) {
+                const float y = static_cast<float>(yv);
+                float zr = 0, zi = 0;
+                int iter = 0;
+                while (static_cast<long double>(zr) * zr + static_cast<long double>(zi) * zi < 4 &&
+                       iter < 1000) {
+                    long double re = static_cast<long double>(zr) * zr -
+                                     static_cast<long double>(zi) * zi + x;
+                    zi = static_cast<float>(2.0L * zr * zi + y);
+                    zr = static_cast<float>(re);
+                    ++iter;
+                }
+                uint32_t colour = iter == 1000 ? 0 : static_cast<uint32_t>(iter + 32);
+                columns.back().push_back({x, y, iter, colour});
+                long long px = std::llrintl(static_cast<long double>(x) * scale_x + offset_x);
+                long long py = std::llrintl(static_cast<long double>(y) * scale_y + offset_y);
+                if (px >= 0 && px < 640 && py >= 0 && py < 480)
+                    pixels[static_cast<size_t>(py * 640 + px)] = static_cast<uint8_t>(colour);
+                ++plots;
+                yv = static_cast<double>(static_cast<long double>(y) + dy);
+            }
+            xv = static_cast<double>(static_cast<long double>(x) + dx);
+        }
+    }
+};
+
+const reference_picture& reference() {
+    static const reference_picture picture;
+    return picture;
+}
+
+// Counts statements by line and keeps every plotted sample in column order.
+struct recording_observer {
+    std::map<int32_t, long> statements;
+    std::vector<std::vector<reference_sample>> columns;
+    float last_x = NAN;
+
+    void statement(int32_t line) { ++statements[line]; }
+    void plotted(float x, float y, float iter, float colour) {
+        if (columns.empty() || x != last_x)
+            columns.emplace_back();
+        last_x = x;
+        columns.back().push_back({x, y, static_cast<int>(iter), static_cast<uint32_t>(colour)});
+    }
+};
+
+class mandelbrot_scan_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        set_extended_precision();
+        pending_error.store(0);
+        hook_request.store(0);
+        program_error_handler = nullptr;
+        screen_startup();
+        static_area_init();
+        allocate_program_variables();
+    }
+    void TearDown() override { program_error_handler = nullptr; }
+
+    static uint8_t pixel(int x, int y) { return write_page->pixels[y * 640 + x]; }
+};
+
+TEST_F(mandelbrot_scan_test, picture_matches_the_reference_pixel_for_pixel) {
+    recording_observer watch;
+    mandelbrot_scan(watch);
+
+    ASSERT_NE(write_page, nullptr);
+    EXPECT_EQ(write_page_handle(), -12);
+    EXPECT_EQ(display_page, write_page);
+    ASSERT_EQ(write_page->width, 640);
+    ASSERT_EQ(write_page->height, 480);
+    long mismatches = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (pixel(x, y) != reference().pixels[static_cast<size_t>(y * 640 + x)] &&
+                ++mismatches <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(pixel(x, y))
+                              << ", expected " << int(reference().pixels[y * 640 + x]);
+    EXPECT_EQ(mismatches, 0);
+    for (int y = 0; y < 480; ++y)
+        EXPECT_EQ(pixel(639, y), 0) << "column 639 is never plotted, row " << y;
+    for (int x = 0; x < 640; ++x)
+        EXPECT_EQ(pixel(x, 0), 0) << "row 0 is never plotted, column " << x;
+
+    EXPECT_EQ(watch.statements[17], 640);
+    EXPECT_EQ(watch.statements[18], 640 * 480);
+    EXPECT_EQ(watch.statements[30], 640 * 480);
+    EXPECT_EQ(reference().plots, 640 * 480);
+    EXPECT_EQ(watch.columns.size(), 640u);
+    for (const auto& column : watch.columns)
+        ASSERT_EQ(column.size(), 480u);
+}
+
+TEST_F(mandelbrot_scan_test, variables_loop_values_and_named_samples) {
+    recording_observer watch;
+    mandelbrot_scan(watch);
+
+    EXPECT_EQ(*program_variables.dx, 0.0054687499068677425f);
+    EXPECT_EQ(*program_variables.dy, 0.0062500000931322575f);
+    EXPECT_EQ(static_cast<double>(*program_variables.dx), 0.0054687499068677425);
+    EXPECT_EQ(static_cast<double>(*program_variables.dy), 0.0062500000931322575);
+    EXPECT_EQ(watch.columns[0][240].y, 3.45427543e-6f) << "row pass 241";
+
+    struct named_sample {
+        int column_pass, row_pass;
+        float x, y;
+        int iter;
+        uint32_t colour;
+    };
+    const named_sample samples[] = {
+        {1, 1, -2.5f, -1.5f, 1, 33},
+        {640, 480, 0.99453199f, 1.4937569f, 2, 34},
+        {321, 241, -0.74999678f, 3.4542754e-6f, 1000, 0},
+        {201, 241, -1.4062439f, 3.4542754e-6f, 140, 172},
+        {201, 242, -1.4062439f, 0.0062534544f, 28, 60},
+        {301, 301, -0.85937130f, 0.37500325f, 7, 39},
+    };
+    for (const auto& s : samples) {
+        SCOPED_TRACE(testing::Message() << "pass " << s.column_pass << ", " << s.row_pass);
+        const reference_sample& got = watch.columns[s.column_pass - 1][s.row_pass - 1];
+        EXPECT_FLOAT_EQ(got.x, s.x);
+        EXPECT_FLOAT_EQ(got.y, s.y);
+        EXPECT_EQ(got.iter, s.iter);
+        EXPECT_EQ(got.colour & 255, s.colour);
+        const reference_sample& want = reference().columns[s.column_pass - 1][s.row_pass - 1];
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+    }
+    EXPECT_EQ(pixel(0, 479), 33);
+    EXPECT_EQ(pixel(638, 1), 34);
+    EXPECT_EQ(pixel(200, 239), 60) << "the second sample of the column overwrites 172";
+    EXPECT_EQ(pixel(300, 180), 39);
+}
+
+// A handler that resumes at the failing statement makes the renderer execute it again: an
+// error raised after the first "iter = iter + 1" repeats that statement once.
+int32_t handler_calls = 0;
+int32_t resume_at_failing_statement(uint32_t code, uint32_t line) {
+    ++handler_calls;
+    EXPECT_EQ(code, 5u);
+    EXPECT_EQ(line, 27u);
+    return 1;
+}
+
+struct fail_once_at_line_27 {
+    bool raised = false;
+    std::vector<reference_sample> first_plot;
+    void statement(int32_t line) {
+        if (line == 27 && !raised) {
+            raised = true;
+            raise_error(5);
+        }
+    }
+    void plotted(float x, float y, float iter, float colour) {
+        if (first_plot.empty())
+            first_plot.push_back({x, y, static_cast<int>(iter), static_cast<uint32_t>(colour)});
+    }
+};
+
+TEST_F(mandelbrot_scan_test, retry_answer_executes_the_statement_again) {
+    handler_calls = 0;
+    program_error_handler = resume_at_failing_statement;
+    fail_once_at_line_27 watch;
+    mandelbrot_scan(watch);
+    EXPECT_EQ(handler_calls, 1);
+    ASSERT_EQ(watch.first_plot.size(), 1u);
+    // The first point escapes after one step; the repeated increment makes it two.
+    EXPECT_EQ(watch.first_plot[0].iter, 2);
+    EXPECT_EQ(pixel(0, 479), 34);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "app/program/power_operator.h"
+#include "runtime/core/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace {
+
+bool same_bits(long double a, long double b) {
+    double da = static_cast<double>(a), db = static_cast<double>(b);
+    return std::memcmp(&da, &db, sizeof da) == 0 && a == static_cast<long double>(da);
+}
+
+// The squares the program takes are of single-precision values: the quick path must give
+// exactly what the library's pow gives.
+TEST(power_operator, squares_of_floats_equal_the_library_pow) {
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<uint32_t> bits;
+    for (int i = 0; i < 2000000; ++i) {
+        uint32_t b = bits(random);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        if (std::isnan(f))
+            continue;
+        long double want = std::pow(static_cast<double>(f), 2.0);
+        long double got = power_operator(f, 2);
+        ASSERT_TRUE(same_bits(got, want) || (std::isnan(want) && std::isnan(got)))
+            << "a = " << f;
+    }
+}
+
+TEST(power_operator, cases) {
+    struct power_case {
+        long double a, b;
+        long double result;
+        uint32_t error;
+    };
+    const power_case cases[] = {
+        {3, 2, 9, 0},
+        {-3, 2, 9, 0},
+        {-2, 3, -8, 0},
+        {2, 0.5L, std::sqrt(2.0), 0},
+        {-2, 0.5L, 0, 5},
+        {-2, NAN, 0, 5},
+        {0.1L, 2, std::pow(static_cast<double>(0.1L), 2.0), 0},
+        {-0.0L, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        pending_error.store(0);
+        long double got = power_operator(c.a, c.b);
+        EXPECT_EQ(pending_error.load(), c.error) << "a=" << double(c.a) << " b=" << double(c.b);
+        EXPECT_TRUE(same_bits(got, c.result)) << "a=" << double(c.a) << " b=" << double(c.b);
+    }
+    pending_error.store(0);
+}
+
+} // namespace
