@@ -1,23 +1,134 @@
-// Start-up state and a minimal sequence; the full sequence comes with the real program.
+// Process start-up: every piece of runtime state in a fixed order, then the program, timer
+// and display-loop threads, then the window host on the main thread.
 #include "runtime/core/startup.h"
 
+#include "runtime/core/devices.h"
+#include "runtime/core/events.h"
+#include "runtime/display/display_loop.h"
+#include "runtime/display/frames.h"
 #include "runtime/display/window_host.h"
+#include "runtime/input/key_buffer.h"
+#include "runtime/input/keyboard.h"
+#include "runtime/platform/platform.h"
+#include "runtime/screen/handle_list.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_select.h"
 #include "runtime/strings/conventional_memory.h"
+#include "runtime/strings/runtime_string.h"
 #include "runtime/strings/static_area.h"
 
 #include <chrono>
+#include <cstring>
+#include <ctime>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 runtime_string* command_line = nullptr;
 int32_t clock_start_ms = 0;
 int32_t midnight_offset_ms = 0;
 int32_t framebuffer_available = 0;
 int32_t window_created = 0;
+handle_list* hardware_image_list = nullptr;
+
+extern char** environ;
 
 namespace {
+
 const auto process_start = std::chrono::steady_clock::now();
+
+struct startup_state {
+    handle_list* file_lists[3] = {};
+    handle_list* hardware_command_queue = nullptr;
+    int32_t environment_count = 0;
+};
+startup_state state;
+
+// Item sizes of the lists whose users are not part of this program.
+constexpr int32_t file_record_size = 64;
+constexpr int32_t hardware_command_size = 64;
+
+void change_to_executable_folder() {
+    std::string path = platform::executable_path();
+    size_t cut = path.find_last_of("\\/:");
+    if (cut == std::string::npos) {
+        if (path.empty())
+            return;
+    } else if (path[cut] == ':') {
+        path.resize(cut + 1);
+    } else {
+        path.resize(cut == 0 ? 1 : cut);
+    }
+    if (chdir(path.c_str()) != 0) {
+        // The working directory stays as inherited.
+    }
 }
+
+void build_command_line(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            joined += ' ';
+        joined += argv[i];
+    }
+    command_line = string_new(0, false);
+    string_assign(command_line, string_from_bytes(reinterpret_cast<const uint8_t*>(joined.data()),
+                                                  static_cast<int32_t>(joined.size())));
+}
+
+// The base falls on the start of a wall-clock second.
+void take_time_base() {
+    std::time_t now = std::time(nullptr);
+    if (now != static_cast<std::time_t>(-1)) {
+        std::time_t first = now;
+        while ((now = std::time(nullptr)) == first)
+            platform::sleep_ms(1);
+    } else {
+        now = 0;
+    }
+    clock_start_ms = static_cast<int32_t>(millisecond_clock());
+    std::tm local = {};
+    if (localtime_r(&now, &local))
+        midnight_offset_ms = local.tm_hour * 3600000 + local.tm_min * 60000 + local.tm_sec * 1000;
+    else
+        midnight_offset_ms = 0;
+}
+
+void seed_key_state() {
+    using platform::system_key;
+    if (platform::key_state(system_key::scroll_lock) & platform::key_toggled)
+        hold_key(key_scroll_lock_on);
+    struct held_key {
+        system_key key;
+        int32_t code;
+    };
+    const held_key pressed[] = {
+        {system_key::scroll_lock, key_scroll_lock}, {system_key::shift_left, key_shift_left},
+        {system_key::shift_right, key_shift_right}, {system_key::control_left, key_ctrl_left},
+        {system_key::control_right, key_ctrl_right}, {system_key::alt_left, key_alt_left},
+        {system_key::alt_right, key_alt_right},
+    };
+    for (const held_key& k : pressed)
+        if (platform::key_state(k.key) & platform::key_down)
+            key_down(k.code);
+    if (platform::key_state(system_key::caps_lock) & platform::key_toggled)
+        key_down(key_caps_lock);
+    if (platform::key_state(system_key::num_lock) & platform::key_toggled)
+        key_down(key_num_lock);
+    update_keyboard_flags();
+}
+
+template <void (*entry)()> void start_worker() {
+    std::thread([] {
+        platform::set_normal_priority();
+        entry();
+    }).detach();
+}
+
+program_entry program_routine = nullptr;
+void run_program() { program_routine(); }
+
+} // namespace
 
 int64_t millisecond_clock() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -25,10 +136,37 @@ int64_t millisecond_clock() {
         .count();
 }
 
-void runtime_main(int argc, char** argv, program_entry program) {
-    clear_conventional_memory();
+void runtime_prepare(int argc, char** argv) {
+    frames_startup();
+    for (handle_list*& list : state.file_lists)
+        list = list_new(file_record_size);
+    hardware_image_list = list_new_locked(hardware_image_item_size);
+    state.hardware_command_queue = list_new(hardware_command_size);
+    events_startup();
+    change_to_executable_folder();
+    for (char** entry = environ; entry && *entry; ++entry)
+        ++state.environment_count;
+    keyboard_startup();
+    strings_init();
     static_area_init();
+    clear_conventional_memory();
+    strings_startup();
+    build_command_line(argc, argv);
+    take_time_base();
+    seed_key_state();
+    key_buffer_startup();
     screen_startup();
-    std::thread(program).detach();
+    devices_startup();
+}
+
+void runtime_main(int argc, char** argv, program_entry program) {
+    runtime_prepare(argc, argv);
+    program_routine = program;
+    // Set before the program thread exists, so that its first screen change always waits
+    // for the frame builder instead of racing a display loop that starts a moment later.
+    display_loop_started.store(1, std::memory_order_release);
+    start_worker<run_program>();
+    start_worker<timer_thread>();
+    start_worker<display_loop>();
     window_host_run(argc, argv);
 }

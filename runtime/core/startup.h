@@ -6,12 +6,14 @@
 #include <cstdint>
 
 struct runtime_string;
+struct handle_list;
 
-extern runtime_string* command_line;
+extern runtime_string* command_line; // arguments 1 to the last, joined with single blanks
 extern int32_t clock_start_ms;
 extern int32_t midnight_offset_ms;
 extern int32_t framebuffer_available;
 extern int32_t window_created;
+extern handle_list* hardware_image_list;
 
 // Milliseconds of wall time since the process started (steady clock).
 int64_t millisecond_clock();
@@ -19,5 +21,9 @@ int64_t millisecond_clock();
 // The program thread's routine: the compiled program.
 using program_entry = void (*)();
 
-// Runs start-up and never returns.
+// Start-up up to the threads: lists, event presets, working directory, strings, command
+// line, time base, key seeding, key buffer, screen, devices.
+void runtime_prepare(int argc, char** argv);
+
+// Runs start-up, starts the threads and the window host; never returns.
 [[noreturn]] void runtime_main(int argc, char** argv, program_entry program);
