@@ -1,9 +1,58 @@
-// Minimal program end; the prompt and key wait come with text printing and the key buffer.
+// The end of the program: the prompt on the bottom row of the visible screen, the wait for
+// a new key, then the stop request. The display loop ends the process.
 #include "runtime/core/program_end.h"
 
 #include "runtime/core/hook.h"
+#include "runtime/display/display_loop.h"
+#include "runtime/input/key_buffer.h"
+#include "runtime/platform/platform.h"
+#include "runtime/screen/fonts.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/text_print.h"
+#include "runtime/strings/runtime_string.h"
+
+namespace {
+
+int32_t text_rows(const image_record* page) {
+    if (!page)
+        return 0;
+    if (page->screen_mode == 0)
+        return page->height;
+    int32_t cell_height = font_height_table[page->font];
+    return cell_height > 0 ? page->height / cell_height : 0;
+}
+
+// Reads one key and frees the temporaries; true when a key was waiting.
+bool key_waiting(int32_t mark) {
+    runtime_string* key = poll_key();
+    return free_temporaries(mark, string_not_equal(key, empty_string)) != 0;
+}
+
+} // namespace
 
 void end_statement() {
+    close_handled_by_program.store(0, std::memory_order_release);
+    set_write_page(display_page_handle());
+    const int32_t rows = text_rows(write_page);
+    set_text_region(rows, rows, 1);
+
+    const int32_t mark = temporary_mark();
+    print_string(empty_string, 1);
+    print_string(string_from_text("Press any key to continue"), 0);
+    free_temporaries(mark, 0);
+
+    // Keys typed while the picture was drawn do not count.
+    while (key_waiting(mark))
+        platform::sleep_ms(0);
+    auto_display.store(1, std::memory_order_release);
+    end_prompt_waiting.store(1, std::memory_order_release);
+
+    do {
+        platform::sleep_ms(100);
+        if (exit_in_progress.load(std::memory_order_acquire))
+            park_program_thread();
+    } while (!key_waiting(mark));
+
     stop_request.store(1, std::memory_order_release);
     park_program_thread();
 }
