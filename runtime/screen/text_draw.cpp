@@ -12,8 +12,7 @@ namespace {
 // fonts without built-in glyphs. The double-width numbers use the rows of their base
 // font here: printing draws every built-in glyph 8 pixels wide.
 const uint8_t* built_in_glyph(int32_t font, uint32_t c, int32_t* source_rows) {
-    if (c > 255)
-        return nullptr;
+    if (c > 255) return nullptr;
     switch (font) {
     case 8:
     case 9:
@@ -43,12 +42,10 @@ void store_pixel(image_record* page, int32_t x, int32_t y, uint32_t colour) {
 void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
     int32_t font = page->font;
     bool unicode = font >= 0 && font < font_table_size && (font_flag_table[font] & font_unicode);
-    if (!unicode)
-        c &= 255;
+    if (!unicode) c &= 255;
     int32_t source_rows = 0;
     const uint8_t* glyph = built_in_glyph(font, c, &source_rows);
-    if (glyph == nullptr)
-        return;
+    if (glyph == nullptr) return;
     int32_t rows = std::min(source_rows, grid.cell_height);
     int32_t x0 = (page->cursor_column - 1) * grid.cell_width;
     int32_t y0 = (page->cursor_row - 1) * grid.cell_height;
@@ -68,15 +65,13 @@ void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
 } // namespace
 
 void draw_character(uint32_t c) {
-    if (pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr)
-        return;
+    if (pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr) return;
     image_record* page = write_page;
     text_grid grid = text_grid_of(page);
     int32_t column = page->cursor_column;
     int32_t row = page->cursor_row;
     // Only whole cells are drawn; a cursor off the grid draws nothing.
-    if (column < 1 || column > grid.columns || row < 1 || row > grid.rows)
-        return;
+    if (column < 1 || column > grid.columns || row < 1 || row > grid.rows) return;
     if (page->text_surface) {
         uint8_t* cell = page->pixels + (size_t(row - 1) * page->width + size_t(column - 1)) * 2;
         uint32_t attribute = (page->background_colour * 2 + (page->foreground_colour & 16)) * 8 +

@@ -11,26 +11,22 @@ namespace {
 constexpr int32_t largest_cursor = 32767;
 
 int32_t font_metric(const int32_t* table, int32_t font) {
-    if (table == nullptr || font < 0 || font >= font_table_size)
-        return 0;
+    if (table == nullptr || font < 0 || font >= font_table_size) return 0;
     return table[font];
 }
 } // namespace
 
 size_t page_storage_bytes(const image_record* page) {
-    if (page == nullptr || page->pixels == nullptr)
-        return 0;
+    if (page == nullptr || page->pixels == nullptr) return 0;
     uint8_t unit = page->bytes_per_pixel;
     bool known = page->text_surface ? unit == 2 : (unit == 1 || unit == 4);
-    if (!known)
-        return 0;
+    if (!known) return 0;
     return size_t{page->width} * page->height * unit;
 }
 
 text_grid text_grid_of(const image_record* page) {
     text_grid grid{1, 1, 0, 0};
-    if (page_storage_bytes(page) == 0)
-        return grid;
+    if (page_storage_bytes(page) == 0) return grid;
     if (page->text_surface) {
         grid.columns = page->width;
         grid.rows = page->height;

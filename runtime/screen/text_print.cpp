@@ -11,9 +11,13 @@
 int32_t control_characters_off = 0;
 
 namespace {
-bool idle() { return pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr; }
+bool idle() {
+    return pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr;
+}
 
-int16_t cursor_value(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
+int16_t cursor_value(int32_t v) {
+    return int16_t(std::clamp<int32_t>(v, -32768, 32767));
+}
 
 enum class edge { inside, wrapped, held };
 
@@ -21,8 +25,7 @@ enum class edge { inside, wrapped, held };
 // last character and no line end follows, in which case the line end is held.
 edge right_edge(image_record* page, bool last, int32_t line_end) {
     int32_t columns = text_grid_of(page).columns;
-    if (page->cursor_column <= columns)
-        return edge::inside;
+    if (page->cursor_column <= columns) return edge::inside;
     if (line_end == 0 && last) {
         page->cursor_column = cursor_value(columns);
         page->line_end_hold = 1;
@@ -93,12 +96,10 @@ bool cursor_control(image_record* page, uint32_t code) {
         }
         break;
     case 30:
-        if (row > top && row <= bottom)
-            --row;
+        if (row > top && row <= bottom) --row;
         break;
     case 31:
-        if (row >= top && row < bottom)
-            ++row;
+        if (row >= top && row < bottom) ++row;
         break;
     default:
         return false;
@@ -109,8 +110,7 @@ bool cursor_control(image_record* page, uint32_t code) {
 }
 
 uint32_t code_at(const uint8_t* bytes, int32_t step) {
-    if (step == 1)
-        return bytes[0];
+    if (step == 1) return bytes[0];
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
            uint32_t(bytes[3]) << 24;
 }
@@ -121,8 +121,7 @@ bool unicode_font(int32_t font) {
 } // namespace
 
 void print_string(const runtime_string* s, int32_t line_end) {
-    if (idle())
-        return;
+    if (idle()) return;
     image_record* page = write_page;
     const uint8_t* bytes = s != nullptr ? s->data : nullptr;
     int32_t length = bytes != nullptr ? std::max(s->length, 0) : 0;
@@ -151,13 +150,11 @@ void print_string(const runtime_string* s, int32_t line_end) {
             result = draw_and_advance(page, code, last, line_end);
         started_new_line = result == edge::wrapped;
     }
-    if (line_end != 0 && !started_new_line)
-        new_line();
+    if (line_end != 0 && !started_new_line) new_line();
 }
 
 void set_text_region(int32_t top, int32_t bottom, uint32_t passed) {
-    if (idle())
-        return;
+    if (idle()) return;
     image_record* page = write_page;
     int32_t rows = text_grid_of(page).rows;
     if (passed & 1) {
@@ -177,7 +174,6 @@ void set_text_region(int32_t top, int32_t bottom, uint32_t passed) {
 }
 
 void set_control_characters(int32_t mode) {
-    if (pending_error.load(std::memory_order_acquire) != 0)
-        return;
+    if (pending_error.load(std::memory_order_acquire) != 0) return;
     control_characters_off = mode == 2 ? 1 : 0;
 }

@@ -7,7 +7,9 @@
 #include <algorithm>
 
 namespace {
-bool idle() { return pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr; }
+bool idle() {
+    return pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr;
+}
 
 // Attribute of a blank cell: background in bits 4-6, blink and foreground below.
 uint8_t blank_attribute(const image_record* page) {
@@ -52,31 +54,26 @@ void scroll_region(image_record* page) {
     text_grid grid = text_grid_of(page);
     int32_t top = std::max<int32_t>(page->text_top_row, 1);
     int32_t bottom = std::min<int32_t>(page->text_bottom_row, grid.rows);
-    if (top > bottom)
-        return;
+    if (top > bottom) return;
     size_t row_bytes = size_t(page->width) * page->bytes_per_pixel * size_t(grid.cell_height);
     move_down_in_memory(page, size_t(top - 1) * row_bytes, size_t(top) * row_bytes,
                         size_t(bottom - top) * row_bytes);
-    fill_blank(page, size_t(bottom - 1) * row_bytes, row_bytes,
-               uint8_t(page->background_colour));
+    fill_blank(page, size_t(bottom - 1) * row_bytes, row_bytes, uint8_t(page->background_colour));
 }
 } // namespace
 
 void new_line() {
-    if (idle())
-        return;
+    if (idle()) return;
     image_record* page = write_page;
     page->cursor_column = 1;
     page->cursor_row = int16_t(std::min<int32_t>(page->cursor_row + 1, 32767));
-    if (page->cursor_row <= page->text_bottom_row)
-        return;
+    if (page->cursor_row <= page->text_bottom_row) return;
     scroll_region(page);
     page->cursor_row = page->text_bottom_row;
 }
 
 void clear_write_page() {
-    if (idle())
-        return;
+    if (idle()) return;
     image_record* page = write_page;
     fill_blank(page, 0, page_storage_bytes(page),
                uint8_t(page->background_colour & page->colour_mask));

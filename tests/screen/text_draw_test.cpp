@@ -29,10 +29,8 @@ TEST_F(draw_test, print_modes_choose_the_pixels_written) {
                 uint8_t want = picture(x, y);
                 if (row >= 0 && row < 16 && column >= 0 && column < 8) {
                     bool ink = test_ink('P', row, column);
-                    if (ink && c.ink)
-                        want = 15;
-                    if (!ink && c.paper)
-                        want = 3;
+                    if (ink && c.ink) want = 15;
+                    if (!ink && c.paper) want = 3;
                 }
                 ASSERT_EQ(page.byte(x, y), want) << x << "," << y;
             }
@@ -119,8 +117,7 @@ struct attribute_case {
 
 TEST_F(draw_test, text_page_cells_take_the_character_and_attribute) {
     const attribute_case cases[] = {
-        {7, 0, 0x07},  {14, 1, 0x1E}, {15, 7, 0x7F},
-        {31, 1, 0x9F}, // blink bit from foreground 16
+        {7, 0, 0x07},  {14, 1, 0x1E}, {15, 7, 0x7F}, {31, 1, 0x9F}, // blink bit from foreground 16
         {20, 9, 0x14}, // background 9 overflows 8 bits and is cut
     };
     for (attribute_case c : cases) {
@@ -163,7 +160,8 @@ struct off_grid_case {
 };
 
 TEST_F(draw_test, a_cursor_off_the_grid_draws_nothing) {
-    for (off_grid_case c : {off_grid_case{0, 1}, {1, 0}, {81, 1}, {1, 31}, {-3, -3}, {32767, 32767}}) {
+    for (off_grid_case c :
+         {off_grid_case{0, 1}, {1, 0}, {81, 1}, {1, 31}, {-3, -3}, {32767, 32767}}) {
         SCOPED_TRACE(testing::Message() << c.column << "," << c.row);
         guarded_page page(640, 480, 1, false);
         paint_picture(page);

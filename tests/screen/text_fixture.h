@@ -20,10 +20,8 @@
 // Ink of pixel (row, column) of glyph c in the test glyphs: 0 and 32 blank, 219 solid,
 // every other glyph a pattern of its own.
 inline bool test_ink(uint32_t c, int row, int column) {
-    if (c == 0 || c == 32)
-        return false;
-    if (c == 219)
-        return true;
+    if (c == 0 || c == 32) return false;
+    if (c == 219) return true;
     uint32_t h = (c * 2654435761u) ^ (uint32_t(row * 8 + column + 1) * 40503u);
     h ^= h >> 15;
     h *= 2246822519u;
@@ -31,7 +29,7 @@ inline bool test_ink(uint32_t c, int row, int column) {
 }
 
 class guarded_page {
-public:
+  public:
     static constexpr size_t guard_bytes = 64;
     static constexpr uint8_t guard_value = 0xA5;
 
@@ -71,8 +69,7 @@ public:
     bool guards_intact() const {
         const uint8_t* all = bytes();
         for (size_t i = 0; i < guard_bytes; ++i)
-            if (all[i] != guard_value || all[guard_bytes + bytes_ + i] != guard_value)
-                return false;
+            if (all[i] != guard_value || all[guard_bytes + bytes_ + i] != guard_value) return false;
         return true;
     }
     uint8_t& byte(int x, int y) { return record.pixels[size_t(y) * record.width + x]; }
@@ -89,7 +86,7 @@ public:
         return std::vector<uint8_t>(record.pixels, record.pixels + bytes_);
     }
 
-private:
+  private:
     uint8_t* bytes() { return reinterpret_cast<uint8_t*>(storage_.data()); }
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(storage_.data()); }
 
@@ -99,7 +96,9 @@ private:
 
 // Pixel values of a drawn picture on a 1-byte page: never 0 or 15, so any text pixel
 // stands out.
-inline uint8_t picture(int x, int y) { return uint8_t(100 + (x * 7 + y * 3) % 50); }
+inline uint8_t picture(int x, int y) {
+    return uint8_t(100 + (x * 7 + y * 3) % 50);
+}
 
 inline void paint_picture(guarded_page& page) {
     for (int y = 0; y < page.record.height; ++y)
@@ -108,7 +107,7 @@ inline void paint_picture(guarded_page& page) {
 }
 
 class text_print_fixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_write_page_ = write_page;
         saved_widths_.assign(font_width_table, font_width_table + font_table_size);
@@ -119,8 +118,8 @@ protected:
         struct metrics {
             int font, width, height;
         };
-        for (metrics m : {metrics{8, 8, 8}, {9, 16, 8}, {14, 8, 14}, {15, 16, 14}, {16, 8, 16},
-                          {17, 16, 16}}) {
+        for (metrics m :
+             {metrics{8, 8, 8}, {9, 16, 8}, {14, 8, 14}, {15, 16, 14}, {16, 8, 16}, {17, 16, 16}}) {
             font_width_table[m.font] = m.width;
             font_height_table[m.font] = m.height;
             font_flag_table[m.font] = font_monospace;
@@ -128,7 +127,8 @@ protected:
         for (uint32_t c = 0; c < 256; ++c) {
             for (int row = 0; row < 16; ++row)
                 for (int column = 0; column < 8; ++column)
-                    glyph_table_8x16[c * 128 + row * 8 + column] = test_ink(c, row, column) ? 255 : 0;
+                    glyph_table_8x16[c * 128 + row * 8 + column] =
+                        test_ink(c, row, column) ? 255 : 0;
             for (int row = 0; row < 8; ++row)
                 for (int column = 0; column < 8; ++column)
                     glyph_table_8x8[c * 64 + row * 8 + column] = test_ink(c, row, column) ? 255 : 0;
@@ -175,7 +175,7 @@ protected:
 
     static void use(guarded_page& page) { write_page = &page.record; }
 
-private:
+  private:
     image_record* saved_write_page_ = nullptr;
     std::vector<int32_t> saved_widths_, saved_heights_, saved_flags_;
     std::array<uint8_t, sizeof glyph_table_8x8> saved_8x8_{};

@@ -22,7 +22,9 @@ TEST_F(fuzz_test, printing_never_writes_outside_the_page) {
     };
     const int fonts[] = {8, 9, 14, 15, 16, 17, 0, 10, 40, -1, 1000};
     std::mt19937 random(20261216);
-    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
 
     for (int round = 0; round < 1500; ++round) {
         const page_shape& shape = shapes[round % std::size(shapes)];
@@ -35,8 +37,7 @@ TEST_F(fuzz_test, printing_never_writes_outside_the_page) {
         page.record.text_top_row = int16_t(pick(-3, 70));
         page.record.text_bottom_row = int16_t(pick(-3, 70));
         page.record.cursor_row = int16_t(pick(0, 9) == 0 ? pick(-32768, 32767) : pick(-3, 70));
-        page.record.cursor_column =
-            int16_t(pick(0, 9) == 0 ? pick(-32768, 32767) : pick(-3, 90));
+        page.record.cursor_column = int16_t(pick(0, 9) == 0 ? pick(-32768, 32767) : pick(-3, 90));
         page.record.line_end_hold = uint8_t(pick(0, 1));
         font_flag_table[16] = pick(0, 5) == 0 ? font_monospace | font_unicode : font_monospace;
         control_characters_off = pick(0, 1);
@@ -44,17 +45,13 @@ TEST_F(fuzz_test, printing_never_writes_outside_the_page) {
         std::string text(size_t(pick(0, 200)), '\0');
         for (char& byte : text) {
             byte = char(pick(0, 2) == 0 ? pick(0, 31) : pick(0, 255));
-            if (byte == 7)
-                byte = 9; // the bell's wait would only slow the loop down
+            if (byte == 7) byte = 9; // the bell's wait would only slow the loop down
         }
-        if (pick(0, 4) == 0)
-            set_text_region(pick(-2, 40), pick(-2, 40), uint32_t(pick(0, 1)));
+        if (pick(0, 4) == 0) set_text_region(pick(-2, 40), pick(-2, 40), uint32_t(pick(0, 1)));
         pending_error.store(0);
         print(text, pick(0, 1));
-        if (pick(0, 3) == 0)
-            new_line();
-        if (pick(0, 3) == 0)
-            draw_character(uint32_t(random()));
+        if (pick(0, 3) == 0) new_line();
+        if (pick(0, 3) == 0) draw_character(uint32_t(random()));
         ASSERT_TRUE(page.guards_intact()) << "round " << round;
     }
 }

@@ -63,8 +63,7 @@ TEST_F(print_test, right_edge_and_held_line_end) {
         use(page);
         page.record.cursor_row = 5;
         print(c.first, c.first_line_end);
-        if (c.second_given)
-            print(c.second, c.second_line_end);
+        if (c.second_given) print(c.second, c.second_line_end);
         EXPECT_EQ(page.record.cursor_row, c.row);
         EXPECT_EQ(page.record.cursor_column, c.column);
         EXPECT_EQ(page.record.line_end_hold, c.hold);

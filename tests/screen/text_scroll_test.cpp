@@ -10,10 +10,8 @@ using scroll_test = text_print_fixture;
 // once over a painted picture, filled with fill.
 uint8_t scrolled(int x, int y, int top, int bottom, int h, uint8_t fill) {
     int row = y / h + 1;
-    if (row < top || row > bottom)
-        return picture(x, y);
-    if (row == bottom)
-        return fill;
+    if (row < top || row > bottom) return picture(x, y);
+    if (row == bottom) return fill;
     return picture(x, y + h);
 }
 
@@ -82,8 +80,9 @@ TEST_F(scroll_test, four_byte_page_scrolls_whole_pixels) {
     new_line();
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) {
-            uint32_t want = y < 16 ? uint32_t((y + 16) * 1000 + x)
-                                   : y < 32 ? 0x80112233u : uint32_t(y * 1000 + x);
+            uint32_t want = y < 16   ? uint32_t((y + 16) * 1000 + x)
+                            : y < 32 ? 0x80112233u
+                                     : uint32_t(y * 1000 + x);
             ASSERT_EQ(page.word(x, y), want) << x << "," << y;
         }
     EXPECT_TRUE(page.guards_intact());
@@ -163,9 +162,8 @@ TEST_F(scroll_test, stale_regions_scroll_only_rows_of_the_page) {
         EXPECT_EQ(page.record.cursor_row, c.bottom);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
-                uint8_t want = c.first_row == 0
-                                   ? picture(x, y)
-                                   : scrolled(x, y, c.first_row, c.last_row, 16, 0);
+                uint8_t want = c.first_row == 0 ? picture(x, y)
+                                                : scrolled(x, y, c.first_row, c.last_row, 16, 0);
                 ASSERT_EQ(page.byte(x, y), want) << x << "," << y;
             }
         EXPECT_TRUE(page.guards_intact());
