@@ -6,21 +6,11 @@
 #include "runtime/display/display_loop.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/platform/platform.h"
-#include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/text_print.h"
 #include "runtime/strings/runtime_string.h"
 
 namespace {
-
-int32_t text_rows(const image_record* page) {
-    if (!page)
-        return 0;
-    if (page->screen_mode == 0)
-        return page->height;
-    int32_t cell_height = font_height_table[page->font];
-    return cell_height > 0 ? page->height / cell_height : 0;
-}
 
 // Reads one key and frees the temporaries; true when a key was waiting.
 bool key_waiting(int32_t mark) {
@@ -33,7 +23,7 @@ bool key_waiting(int32_t mark) {
 void end_statement() {
     close_handled_by_program.store(0, std::memory_order_release);
     set_write_page(display_page_handle());
-    const int32_t rows = text_rows(write_page);
+    const int32_t rows = text_grid_of(write_page).rows;
     set_text_region(rows, rows, 1);
 
     const int32_t mark = temporary_mark();
