@@ -25,8 +25,7 @@ void full_screen_cycle() {
         s = 0;
     }
     full_screen_smooth = s;
-    if (m != full_screen_mode)
-        full_screen_request = m;
+    if (m != full_screen_mode) full_screen_request = m;
     frame_rebuild_request.store(1, std::memory_order_release);
 }
 
@@ -77,7 +76,8 @@ namespace {
 
 // One axis of the frame-to-window mapping: start and length in window pixels.
 std::pair<int32_t, int32_t> map_span(int32_t a, int32_t b, float scale, int32_t offset) {
-    const auto start = static_cast<int32_t>(round_to_integer(static_cast<long double>(a) * scale)) + offset;
+    const auto start =
+        static_cast<int32_t>(round_to_integer(static_cast<long double>(a) * scale)) + offset;
     const auto length =
         static_cast<int32_t>(static_cast<long double>(std::abs(b - a) + 1) * scale + 0.99f);
     return {start, length};
@@ -91,8 +91,8 @@ pixel_rectangle map_frame_rectangle(const destination_rectangle& d, pixel_rectan
     return {x, y, x + w - 1, y + h - 1};
 }
 
-int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w,
-                       int32_t h, pixel_rectangle bars[2]) {
+int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w, int32_t h,
+                       pixel_rectangle bars[2]) {
     if (d.bar_kind == 1) {
         const long double sx = d.scale_x;
         const auto left = static_cast<int32_t>(-d.x1 / sx - 1);
@@ -129,8 +129,7 @@ window_plan plan_window(int32_t fw, int32_t fh) {
             }
             full_screen_mode = 0;
         } else {
-            if (full_screen_mode == 0)
-                plan.full_screen = 1;
+            if (full_screen_mode == 0) plan.full_screen = 1;
             full_screen_mode = full_screen_request;
         }
         full_screen_request = -1;
@@ -151,8 +150,7 @@ namespace {
 std::pair<float, float> texture_span(int32_t a, int32_t b, int32_t size) {
     const auto n = static_cast<long double>(size);
     auto at = [n](int32_t v, float inset) { return static_cast<float>((v + inset) / n); };
-    if (a <= b)
-        return {at(a, 0.01f), at(b, 0.99f)};
+    if (a <= b) return {at(a, 0.01f), at(b, 0.99f)};
     return {at(a, 0.99f), at(b, 0.01f)};
 }
 
@@ -189,8 +187,7 @@ void pad_pixels(const uint32_t* source, int32_t w, int32_t h, uint32_t* target, 
     for (int32_t y = 0; y < h; ++y) {
         uint32_t* row = target + static_cast<size_t>(y) * static_cast<size_t>(tw);
         std::memcpy(row, source + static_cast<size_t>(y) * static_cast<size_t>(w), row_bytes);
-        if (tw != w)
-            row[w] = row[w - 1];
+        if (tw != w) row[w] = row[w - 1];
     }
     if (th != h) {
         const size_t words = static_cast<size_t>(tw != w ? w + 1 : w);

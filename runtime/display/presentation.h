@@ -44,8 +44,8 @@ destination_rectangle compute_destination_rectangle(int32_t fw, int32_t fh, int3
 pixel_rectangle map_frame_rectangle(const destination_rectangle& d, pixel_rectangle r);
 // The two bars beside an aspect-preserving frame of fw x fh in a w x h window, in frame
 // coordinates. Returns how many there are (0 or 2).
-int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w,
-                       int32_t h, pixel_rectangle bars[2]);
+int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w, int32_t h,
+                       pixel_rectangle bars[2]);
 
 // What a presentation asks of the window library.
 struct window_plan {

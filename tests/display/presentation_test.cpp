@@ -9,7 +9,7 @@ namespace {
 
 // Every test starts windowed in a 640 x 400 window with nothing pending.
 class presentation_test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
@@ -33,6 +33,7 @@ struct rectangle_case {
 };
 
 TEST_F(presentation_test, destination_rectangle_cases) {
+    // clang-format off
     const rectangle_case cases[] = {
         {"text frame fills the start window", 0, 0, 640, 400, 640, 400,
          {0, 0, 639, 399, 640, 400, 1.0f, 1.0f, 0, 0}},
@@ -51,6 +52,7 @@ TEST_F(presentation_test, destination_rectangle_cases) {
         {"empty window leaves the frame alone", 2, 0, 640, 480, 0, 0,
          {0, 0, 639, 479, 640, 480, 1.0f, 1.0f, 0, 0}},
     };
+    // clang-format on
     for (const rectangle_case& c : cases) {
         SCOPED_TRACE(c.name);
         full_screen(c.mode, c.smooth);

@@ -40,8 +40,7 @@ void upload(GLsizei w, GLsizei h, const void* pixels) {
 // The window as the render target with the 2D projection: pixel coordinates from the
 // top-left corner, y downwards, plain textured drawing.
 void enter_2d_mode() {
-    if (gl.projection_ready != 0)
-        return;
+    if (gl.projection_ready != 0) return;
     submit_triangles();
     const auto w = static_cast<GLdouble>(gl.target_width);
     const auto h = static_cast<GLdouble>(gl.target_height);
@@ -66,8 +65,7 @@ void enter_2d_mode() {
 }
 
 void bind_texture(GLuint texture) {
-    if (gl.texture_known != 0 && gl.bound_texture == texture)
-        return;
+    if (gl.texture_known != 0 && gl.bound_texture == texture) return;
     submit_triangles();
     glBindTexture(GL_TEXTURE_2D, texture);
     gl.bound_texture = texture;
@@ -122,8 +120,7 @@ hardware_image* hardware_image_get(int32_t handle) {
 int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels, int32_t) {
     const int32_t handle = list_add(hardware_image_list);
     hardware_image* image = hardware_image_get(handle);
-    if (image == nullptr)
-        return 0;
+    if (image == nullptr) return 0;
     submit_triangles();
     *image = hardware_image{width, height, 0, 0, width, height, -1, -1};
     glGenTextures(1, &image->texture);
@@ -135,10 +132,8 @@ int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pix
         const int32_t tw = next_power_of_two(width);
         const int32_t th = next_power_of_two(height);
         const size_t words = static_cast<size_t>(tw) * static_cast<size_t>(th);
-        if (gl.scratch.size() < words)
-            gl.scratch.resize(words);
-        if (pixels != nullptr)
-            pad_pixels(pixels, width, height, gl.scratch.data(), tw, th);
+        if (gl.scratch.size() < words) gl.scratch.resize(words);
+        if (pixels != nullptr) pad_pixels(pixels, width, height, gl.scratch.data(), tw, th);
         clear_gl_errors();
         upload(tw, th, pixels != nullptr ? gl.scratch.data() : nullptr);
         image->fill_mode = 1;
@@ -168,16 +163,14 @@ void free_hardware_img(int32_t handle) {
         return;
     }
     submit_triangles();
-    if (gl.bound_texture == image->texture)
-        gl.texture_known = 0;
+    if (gl.bound_texture == image->texture) gl.texture_known = 0;
     glDeleteTextures(1, &image->texture);
     list_remove(hardware_image_list, handle);
 }
 
 void select_window_target(int32_t w, int32_t h) {
     submit_triangles();
-    if (framebuffer_available != 0)
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    if (framebuffer_available != 0) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     if (w != gl.target_width || h != gl.target_height) {
         gl.target_width = w;
         gl.target_height = h;
@@ -186,27 +179,26 @@ void select_window_target(int32_t w, int32_t h) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void forget_projection() { gl.projection_ready = 0; }
+void forget_projection() {
+    gl.projection_ready = 0;
+}
 
 void draw_hardware_image(const destination_rectangle& d, pixel_rectangle dst, int32_t handle,
                          pixel_rectangle src, bool blend, bool smooth) {
     hardware_image* image = hardware_image_get(handle);
-    if (image == nullptr)
-        return;
+    if (image == nullptr) return;
     enter_2d_mode();
     bind_texture(image->texture);
     apply_image_state(*image, blend, smooth);
     const textured_quad q =
         make_textured_quad(d, dst, src, image->texture_width, image->texture_height);
     gl.positions.insert(gl.positions.end(), std::begin(q.positions), std::end(q.positions));
-    gl.texture_coordinates.insert(gl.texture_coordinates.end(),
-                                  std::begin(q.texture_coordinates),
+    gl.texture_coordinates.insert(gl.texture_coordinates.end(), std::begin(q.texture_coordinates),
                                   std::end(q.texture_coordinates));
 }
 
 void submit_triangles() {
-    if (gl.positions.empty())
-        return;
+    if (gl.positions.empty()) return;
     glVertexPointer(2, GL_INT, 8, gl.positions.data());
     glTexCoordPointer(2, GL_FLOAT, 8, gl.texture_coordinates.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl.positions.size() / 2));

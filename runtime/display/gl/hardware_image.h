@@ -26,8 +26,7 @@ void hardware_images_startup();
 
 // Uploads pixels (A<<24 | R<<16 | G<<8 | B words) now; flags are not used. Returns the
 // handle, 0 when the list could not grow.
-int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels,
-                              int32_t flags);
+int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels, int32_t flags);
 void free_hardware_img(int32_t handle);
 hardware_image* hardware_image_get(int32_t handle);
 

@@ -14,7 +14,9 @@
 #include "runtime/platform/x11/wire_hook.h"
 #include "runtime/platform/x11/x11_session.h"
 
+// GLEW must come before every other OpenGL header.
 #include <GL/glew.h>
+
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
@@ -30,11 +32,15 @@ struct window_host_state {
 };
 window_host_state host;
 
-void to_keyboard(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
+void to_keyboard(int32_t type, int32_t a, int32_t b) {
+    window_message_hook(type, a, b);
+}
 
 // Messages the wire hook caught, in the order they arrived, before anything that could
 // depend on them.
-void drain_window_messages() { wire_hook_drain(window_message_target); }
+void drain_window_messages() {
+    wire_hook_drain(window_message_target);
+}
 
 void keyboard_down(unsigned char c, int, int) {
     drain_window_messages();
@@ -71,8 +77,7 @@ void on_glut_error(const char* format, va_list args) {
 void draw_bars(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w, int32_t h) {
     pixel_rectangle bars[2];
     const int32_t count = bar_rectangles(d, fw, fh, w, h, bars);
-    if (count == 0)
-        return;
+    if (count == 0) return;
     if (host.bar_texture == 0) {
         const uint32_t black = 0;
         host.bar_texture = create_hardware_image(1, 1, &black, 0);
@@ -85,8 +90,7 @@ void draw_bars(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w
 void present() {
     bool is_new = false;
     const int32_t slot = frame_take_newest(&is_new);
-    if (slot < 0)
-        return;
+    if (slot < 0) return;
     presentation_words& p = presentation;
     if (latest_frame_stamp.load(std::memory_order_acquire) == p.presented_stamp && !is_new &&
         full_screen_request == -1 && p.redraw_needed == 0)
@@ -103,18 +107,15 @@ void present() {
         glutReshapeWindow(fw, fh);
         glutPostRedisplay();
     }
-    if (plan.full_screen != 0)
-        glutFullScreen();
+    if (plan.full_screen != 0) glutFullScreen();
 
     const int32_t w = p.window_width, h = p.window_height;
     const destination_rectangle d = compute_destination_rectangle(fw, fh, w, h);
     select_window_target(w, h);
 
     int32_t& texture = host.software_screen_hardware_frame;
-    if (is_new && texture != 0)
-        free_hardware_img(texture);
-    if (is_new || texture == 0)
-        texture = create_hardware_image(fw, fh, frame.pixels, 0);
+    if (is_new && texture != 0) free_hardware_img(texture);
+    if (is_new || texture == 0) texture = create_hardware_image(fw, fh, frame.pixels, 0);
     if (texture == 0) {
         alert_box("Invalid software_screen_hardware_frame!!");
     } else if (hardware_image_get(texture) == nullptr) {
@@ -128,8 +129,7 @@ void present() {
 
     p.presented_stamp = latest_frame_stamp.load(std::memory_order_acquire);
     // While paused, frames are drawn but not shown: the window keeps its last picture.
-    if ((program_paused.load(std::memory_order_acquire) & 1) == 0)
-        glutSwapBuffers();
+    if ((program_paused.load(std::memory_order_acquire) & 1) == 0) glutSwapBuffers();
 }
 
 } // namespace
@@ -143,8 +143,7 @@ void redisplay_timer(int) {
     int interval = rate >= 1.0 ? static_cast<int>(1000.0 / rate) : 1000;
     platform::sleep_ms(4);
     interval -= 4;
-    if (interval <= 0)
-        interval = 1;
+    if (interval <= 0) interval = 1;
     glutTimerFunc(static_cast<unsigned>(interval), redisplay_timer, 0);
 }
 
@@ -155,8 +154,7 @@ void reshape_callback(int width, int height) {
 
 void display_callback() {
     drain_window_messages();
-    if (host.busy != 0)
-        return;
+    if (host.busy != 0) return;
     host.busy = 1;
     present();
     host.busy = 0;
@@ -170,8 +168,7 @@ void window_host_run(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(640, 400);
-    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0)
-        platform::process_exit(1);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) platform::process_exit(1);
     glutCreateWindow("Untitled");
     window_created = 1;
     // The close button must not destroy the window: the hook turns it into a request.
@@ -182,8 +179,7 @@ void window_host_run(int argc, char** argv) {
 
     if (const GLenum error = glewInit(); error != GLEW_OK)
         alert_box(reinterpret_cast<const char*>(glewGetErrorString(error)));
-    if (glewIsSupported("GL_EXT_framebuffer_object"))
-        framebuffer_available = 1;
+    if (glewIsSupported("GL_EXT_framebuffer_object")) framebuffer_available = 1;
 
     glutDisplayFunc(display_callback);
     glutTimerFunc(8, redisplay_timer, 0);

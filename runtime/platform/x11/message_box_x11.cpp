@@ -74,14 +74,16 @@ void layout(box_window& b, uint32_t style) {
     int widest = text_width(b, b.caption);
     for (const std::string& line : b.lines)
         widest = std::max(widest, text_width(b, line));
-    const int row_width = static_cast<int>(b.buttons.size()) * (button_width + button_gap) - button_gap;
+    const int row_width =
+        static_cast<int>(b.buttons.size()) * (button_width + button_gap) - button_gap;
     b.width = std::max({widest, row_width, 220}) + 2 * margin;
     const int text_bottom =
         margin + b.line_height * (static_cast<int>(b.lines.size()) + 1) + b.line_height / 2;
     const int button_height = b.line_height + 10;
     int x = (b.width - row_width) / 2;
     for (box_button& button : b.buttons) {
-        button = {button.label, button.answer, x, text_bottom + margin, button_width, button_height};
+        button = {button.label,         button.answer, x,
+                  text_bottom + margin, button_width,  button_height};
         x += button_width + button_gap;
     }
     b.height = text_bottom + margin + button_height + margin;
@@ -98,8 +100,8 @@ void draw_button(const box_window& b, int index) {
     XDrawLine(d, b.window, b.gc, button.x, button.y, button.x + button.width - 1, button.y);
     XDrawLine(d, b.window, b.gc, button.x, button.y, button.x, button.y + button.height - 1);
     XSetForeground(d, b.gc, down ? b.light : b.shadow);
-    XDrawLine(d, b.window, b.gc, button.x + button.width - 1, button.y,
-              button.x + button.width - 1, button.y + button.height - 1);
+    XDrawLine(d, b.window, b.gc, button.x + button.width - 1, button.y, button.x + button.width - 1,
+              button.y + button.height - 1);
     XDrawLine(d, b.window, b.gc, button.x, button.y + button.height - 1,
               button.x + button.width - 1, button.y + button.height - 1);
     XSetForeground(d, b.gc, b.ink);
@@ -121,7 +123,8 @@ void draw(const box_window& b) {
                    static_cast<unsigned>(b.height));
     XSetForeground(d, b.gc, b.ink);
     int y = margin + b.font->ascent;
-    XDrawString(d, b.window, b.gc, margin, y, b.caption.c_str(), static_cast<int>(b.caption.size()));
+    XDrawString(d, b.window, b.gc, margin, y, b.caption.c_str(),
+                static_cast<int>(b.caption.size()));
     // The caption is underlined to set it apart from the text.
     XDrawLine(d, b.window, b.gc, margin, y + b.font->descent + 1, b.width - margin,
               y + b.font->descent + 1);
@@ -146,7 +149,9 @@ int button_at(const box_window& b, int x, int y) {
 }
 
 // The answer the box gives when it is dismissed without choosing: No, or OK.
-int dismiss_answer(const box_window& b) { return b.buttons.back().answer; }
+int dismiss_answer(const box_window& b) {
+    return b.buttons.back().answer;
+}
 
 // Answer for a key, 0 when the key does not close the box.
 int answer_for_key(box_window& b, KeySym key) {
@@ -197,8 +202,8 @@ void create_window(box_window& b) {
                                    static_cast<unsigned>(b.height), 1, b.ink, b.face);
     XStoreName(d, b.window, b.caption.c_str());
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    XChangeProperty(d, b.window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(b.caption.c_str()),
+    XChangeProperty(d, b.window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(b.caption.c_str()),
                     static_cast<int>(b.caption.size()));
     XSizeHints size{};
     size.flags = USPosition | PPosition | PMinSize | PMaxSize;
@@ -239,22 +244,19 @@ int run(box_window& b) {
             XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
             break;
         case Expose:
-            if (event.xexpose.count == 0)
-                draw(b);
+            if (event.xexpose.count == 0) draw(b);
             break;
         case KeyPress: {
             char text[8] = {};
             KeySym key = NoSymbol;
             XLookupString(&event.xkey, text, sizeof text, &key, nullptr);
-            if (const int answer = answer_for_key(b, key); answer != 0)
-                return answer;
+            if (const int answer = answer_for_key(b, key); answer != 0) return answer;
             break;
         }
         case ButtonPress:
             if (event.xbutton.button == Button1) {
                 b.pressed = button_at(b, event.xbutton.x, event.xbutton.y);
-                if (b.pressed >= 0)
-                    b.focus = b.pressed;
+                if (b.pressed >= 0) b.focus = b.pressed;
                 draw(b);
             }
             break;
@@ -263,8 +265,7 @@ int run(box_window& b) {
                 const int under = button_at(b, event.xbutton.x, event.xbutton.y);
                 const int held = b.pressed;
                 b.pressed = -1;
-                if (under == held)
-                    return b.buttons[static_cast<size_t>(held)].answer;
+                if (under == held) return b.buttons[static_cast<size_t>(held)].answer;
                 draw(b);
             }
             break;
@@ -287,13 +288,11 @@ int message_box(const char* text, const char* caption, uint32_t style) {
     x11_threads_init();
     box_window b;
     b.display = XOpenDisplay(nullptr);
-    if (b.display == nullptr)
-        return answer_failed;
+    if (b.display == nullptr) return answer_failed;
     Display* d = b.display;
     b.font = XLoadQueryFont(d, "fixed");
     const bool font_loaded = b.font != nullptr;
-    if (!font_loaded)
-        b.font = XQueryFont(d, XGContextFromGC(DefaultGC(d, DefaultScreen(d))));
+    if (!font_loaded) b.font = XQueryFont(d, XGContextFromGC(DefaultGC(d, DefaultScreen(d))));
     if (b.font == nullptr) {
         XCloseDisplay(d);
         return answer_failed;

@@ -45,13 +45,14 @@ hook_state hook;
 // A full queue drops the message; the window thread drains it every few milliseconds.
 void push(window_message m) {
     const uint32_t h = hook.head.load(std::memory_order_relaxed);
-    if (h - hook.tail.load(std::memory_order_acquire) >= queue_size)
-        return;
+    if (h - hook.tail.load(std::memory_order_acquire) >= queue_size) return;
     hook.queue[h % queue_size] = m;
     hook.head.store(h + 1, std::memory_order_release);
 }
 
-bool ours(const XEvent* event) { return event->xany.window == hook.window; }
+bool ours(const XEvent* event) {
+    return event->xany.window == hook.window;
+}
 
 Bool on_client_message(Display* display, XEvent* event, xEvent* wire) {
     const Bool keep = hook.previous_client(display, event, wire);
@@ -64,24 +65,18 @@ Bool on_client_message(Display* display, XEvent* event, xEvent* wire) {
 
 // Pause or Break for a pressed keycode, 0 for keys the window library handles.
 int32_t key_code_for(unsigned keycode, bool ctrl) {
-    if (keycode == 0)
-        return 0;
-    if (keycode == hook.break_code && hook.break_code != hook.pause_code)
-        return key_break;
-    if (keycode == hook.pause_code)
-        return ctrl ? key_break : key_pause;
-    if (keycode == hook.scroll_lock_code && ctrl)
-        return key_break;
+    if (keycode == 0) return 0;
+    if (keycode == hook.break_code && hook.break_code != hook.pause_code) return key_break;
+    if (keycode == hook.pause_code) return ctrl ? key_break : key_pause;
+    if (keycode == hook.scroll_lock_code && ctrl) return key_break;
     return 0;
 }
 
 Bool on_key_press(Display* display, XEvent* event, xEvent* wire) {
     const Bool keep = hook.previous_press(display, event, wire);
-    if (!keep || !ours(event) || event->xkey.keycode >= hook.pressed.size())
-        return keep;
+    if (!keep || !ours(event) || event->xkey.keycode >= hook.pressed.size()) return keep;
     const int32_t code = key_code_for(event->xkey.keycode, (event->xkey.state & ControlMask) != 0);
-    if (code == 0)
-        return keep;
+    if (code == 0) return keep;
     hook.pressed[event->xkey.keycode].store(code, std::memory_order_relaxed);
     push({2, code, 1});
     return False;
@@ -89,11 +84,9 @@ Bool on_key_press(Display* display, XEvent* event, xEvent* wire) {
 
 Bool on_key_release(Display* display, XEvent* event, xEvent* wire) {
     const Bool keep = hook.previous_release(display, event, wire);
-    if (!keep || !ours(event) || event->xkey.keycode >= hook.pressed.size())
-        return keep;
+    if (!keep || !ours(event) || event->xkey.keycode >= hook.pressed.size()) return keep;
     const int32_t code = hook.pressed[event->xkey.keycode].exchange(0, std::memory_order_relaxed);
-    if (code == 0)
-        return keep;
+    if (code == 0) return keep;
     push({2, code, 0});
     return False;
 }
@@ -101,8 +94,7 @@ Bool on_key_release(Display* display, XEvent* event, xEvent* wire) {
 } // namespace
 
 void wire_hook_install(Display* display, Window window) {
-    if (display == nullptr || hook.display != nullptr)
-        return;
+    if (display == nullptr || hook.display != nullptr) return;
     hook.display = display;
     hook.window = window;
     hook.protocols = XInternAtom(display, "WM_PROTOCOLS", False);

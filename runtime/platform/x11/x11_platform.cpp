@@ -31,16 +31,17 @@ struct key_reader {
 };
 key_reader reader;
 
-int key_index(platform::system_key key) { return static_cast<int>(key); }
+int key_index(platform::system_key key) {
+    return static_cast<int>(key);
+}
 
 void open_reader() {
     reader.opened = true;
     reader.display = XOpenDisplay(nullptr);
-    if (reader.display == nullptr)
-        return;
+    if (reader.display == nullptr) return;
     Display* d = reader.display;
-    const KeySym keysyms[key_count] = {XK_Shift_L, XK_Shift_R, XK_Control_L,
-                                       XK_Control_R, XK_Alt_L, XK_Alt_R,
+    const KeySym keysyms[key_count] = {XK_Shift_L,     XK_Shift_R,   XK_Control_L,
+                                       XK_Control_R,   XK_Alt_L,     XK_Alt_R,
                                        XK_Scroll_Lock, XK_Caps_Lock, XK_Num_Lock};
     for (int i = 0; i < key_count; ++i)
         reader.codes[i] = XKeysymToKeycode(d, keysyms[i]);
@@ -49,8 +50,7 @@ void open_reader() {
     if (reader.codes[alt_right] == 0)
         reader.codes[alt_right] = XKeysymToKeycode(d, XK_ISO_Level3_Shift);
     int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (!XkbQueryExtension(d, &opcode, &event, &error, &major, &minor))
-        return;
+    if (!XkbQueryExtension(d, &opcode, &event, &error, &major, &minor)) return;
     reader.indicators[key_index(platform::system_key::scroll_lock)] =
         XInternAtom(d, "Scroll Lock", False);
     reader.indicators[key_index(platform::system_key::caps_lock)] =
@@ -69,8 +69,7 @@ bool lock_is_on(int index, KeySym keysym) {
         XkbGetNamedIndicator(d, reader.indicators[index], &indicator, &on, nullptr, nullptr))
         return on != False;
     XkbStateRec state{};
-    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success)
-        return false;
+    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success) return false;
     const unsigned mask =
         keysym == XK_Caps_Lock ? static_cast<unsigned>(LockMask) : XkbKeysymToModifiers(d, keysym);
     return mask != 0 && (state.locked_mods & mask) != 0;
@@ -83,19 +82,15 @@ namespace platform {
 int key_state(system_key key) {
     x11_threads_init();
     const std::lock_guard<std::mutex> guard(reader.lock);
-    if (!reader.opened)
-        open_reader();
-    if (reader.display == nullptr)
-        return 0;
+    if (!reader.opened) open_reader();
+    if (reader.display == nullptr) return 0;
     const int index = key_index(key);
-    if (index < 0 || index >= key_count)
-        return 0;
+    if (index < 0 || index >= key_count) return 0;
     int state = 0;
     char keys[32] = {};
     XQueryKeymap(reader.display, keys);
     const KeyCode code = reader.codes[index];
-    if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0)
-        state |= key_down;
+    if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0) state |= key_down;
     if (key == system_key::caps_lock && lock_is_on(index, XK_Caps_Lock))
         state |= key_toggled;
     else if (key == system_key::num_lock && lock_is_on(index, XK_Num_Lock))

@@ -38,8 +38,7 @@ int print_key_state() {
 void print_message(int32_t type, int32_t a, int32_t b) {
     std::printf("message %d %d %d\n", type, a, b);
     std::fflush(stdout);
-    if (type == 2 && a == key_pause && b > 0)
-        full_screen_cycle();
+    if (type == 2 && a == key_pause && b > 0) full_screen_cycle();
 }
 
 // Red left half, blue right half, green bottom 40 rows.
@@ -49,8 +48,9 @@ int present(int argc, char** argv) {
     frame_pixels.resize(640 * 480);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            frame_pixels[static_cast<size_t>(y * 640 + x)] =
-                y >= 440 ? 0xFF00FF00u : x < 320 ? 0xFFFF0000u : 0xFF0000FFu;
+            frame_pixels[static_cast<size_t>(y * 640 + x)] = y >= 440  ? 0xFF00FF00u
+                                                             : x < 320 ? 0xFFFF0000u
+                                                                       : 0xFF0000FFu;
     frame_store[0] = software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
     latest_frame_stamp.store(1);
     window_message_target = print_message;
@@ -60,8 +60,7 @@ int present(int argc, char** argv) {
 int send_close(char** argv) {
     x11_threads_init();
     Display* d = XOpenDisplay(nullptr);
-    if (d == nullptr)
-        return 1;
+    if (d == nullptr) return 1;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
@@ -79,14 +78,10 @@ int send_close(char** argv) {
 
 int main(int argc, char** argv) {
     const char* action = argc > 1 ? argv[1] : "";
-    if (std::strcmp(action, "box") == 0 && argc == 5)
-        return show_box(argv);
-    if (std::strcmp(action, "keystate") == 0)
-        return print_key_state();
-    if (std::strcmp(action, "present") == 0)
-        return present(1, argv);
-    if (std::strcmp(action, "close") == 0 && argc == 3)
-        return send_close(argv);
+    if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
+    if (std::strcmp(action, "keystate") == 0) return print_key_state();
+    if (std::strcmp(action, "present") == 0) return present(1, argv);
+    if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
     std::fprintf(stderr, "usage: x11_probe box|keystate|present|close ...\n");
     return 2;
 }
