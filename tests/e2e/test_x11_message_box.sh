@@ -21,6 +21,7 @@ cases=(
     "0|Critical Error|click 0|1"
     "4|Unhandled Error #|close|7"
     "0|Alert|close|1"
+    "4|Unhandled Error #|destroy|7"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r style caption action expected <<<"$entry"
@@ -36,6 +37,7 @@ for entry in "${cases[@]}"; do
         xdotool mousemove --window "$id" $((w / 2 + ${action#click })) $((h - 26)) click 1
         ;;
     close) "$probe" close "$id" ;;
+    destroy) xdotool windowclose "$id" ;;
     esac
     for _ in $(seq 50); do kill -0 "$box_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$box_pid" 2>/dev/null && fail "$caption / $action: box still open"

@@ -38,6 +38,7 @@ struct box_window {
     int line_height = 0;
     int width = 0, height = 0;
     Atom protocols = None, delete_window = None;
+    bool destroyed = false; // destroyed by someone else; must not be destroyed again
 };
 
 std::vector<std::string> split_lines(const char* text) {
@@ -269,6 +270,9 @@ int run(box_window& b) {
                 draw(b);
             }
             break;
+        case DestroyNotify:
+            b.destroyed = true;
+            return dismiss_answer(b);
         case ClientMessage:
             if (event.xclient.message_type == b.protocols &&
                 static_cast<Atom>(event.xclient.data.l[0]) == b.delete_window)
@@ -307,7 +311,8 @@ int message_box(const char* text, const char* caption, uint32_t style) {
     layout(b, style);
     create_window(b);
     const int answer = run(b);
-    XDestroyWindow(d, b.window);
+    if (!b.destroyed)
+        XDestroyWindow(d, b.window);
     XFreeGC(d, b.gc);
     if (font_loaded)
         XFreeFont(d, b.font);
