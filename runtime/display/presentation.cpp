@@ -1,11 +1,17 @@
-// Full-screen cycle; the destination rectangle comes with the presentation.
+// Full-screen cycle, the window words and the geometry of placing a frame in the window.
 #include "runtime/display/presentation.h"
 
+#include "runtime/core/numeric.h"
 #include "runtime/display/frames.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 int32_t full_screen_request = -1;
 int32_t full_screen_mode = 0;
 int32_t full_screen_smooth = 0;
+presentation_words presentation;
 
 void full_screen_cycle() {
     int32_t m = full_screen_request != -1 ? full_screen_request : full_screen_mode;
@@ -19,7 +25,174 @@ void full_screen_cycle() {
         s = 0;
     }
     full_screen_smooth = s;
-    if (m != full_screen_mode)
-        full_screen_request = m;
+    if (m != full_screen_mode) full_screen_request = m;
     frame_rebuild_request.store(1, std::memory_order_release);
+}
+
+destination_rectangle compute_destination_rectangle(int32_t fw, int32_t fh, int32_t w, int32_t h) {
+    destination_rectangle d{0, 0, fw - 1, fh - 1, fw, fh, 1.0f, 1.0f, 0, 0};
+    int32_t stretch = 0;
+    int32_t keep_aspect = 0;
+    if (full_screen_mode > 0) {
+        stretch = 1;
+        keep_aspect = full_screen_mode == 2 ? 1 : 0;
+        d.smooth = full_screen_smooth;
+    }
+    // An empty frame or window (a window being minimised) has nothing to scale.
+    if ((fw == w && fh == h) || fw <= 0 || fh <= 0 || w <= 0 || h <= 0) {
+        d.smooth = 0;
+        return d;
+    }
+    // The aspects are kept in single precision; the arithmetic on them is extended, as
+    // everywhere in this runtime (1280 / (4/3 in single) must stay below 960).
+    const float window_aspect = static_cast<float>(w) / static_cast<float>(h);
+    const float frame_aspect = static_cast<float>(fw) / static_cast<float>(fh);
+    if (stretch == 0) {
+        // The frame at its own size in the top-left corner.
+    } else if (keep_aspect == 0 || window_aspect == frame_aspect) {
+        d.x2 = w - 1;
+        d.y2 = h - 1;
+    } else if (window_aspect > frame_aspect) {
+        const auto wide = static_cast<int32_t>(static_cast<long double>(h) * frame_aspect);
+        d.x1 = w / 2 - wide / 2;
+        d.x2 = d.x1 + wide - 1;
+        d.y2 = h - 1;
+        d.bar_kind = 1;
+    } else {
+        const auto high = static_cast<int32_t>(static_cast<long double>(w) / frame_aspect);
+        d.y1 = h / 2 - high / 2;
+        d.y2 = d.y1 + high - 1;
+        d.x2 = w - 1;
+        d.bar_kind = 2;
+    }
+    d.width = d.x2 - d.x1 + 1;
+    d.height = d.y2 - d.y1 + 1;
+    d.scale_x = static_cast<float>(d.width) / static_cast<float>(fw);
+    d.scale_y = static_cast<float>(d.height) / static_cast<float>(fh);
+    return d;
+}
+
+namespace {
+
+// One axis of the frame-to-window mapping: start and length in window pixels.
+std::pair<int32_t, int32_t> map_span(int32_t a, int32_t b, float scale, int32_t offset) {
+    const auto start =
+        static_cast<int32_t>(round_to_integer(static_cast<long double>(a) * scale)) + offset;
+    const auto length =
+        static_cast<int32_t>(static_cast<long double>(std::abs(b - a) + 1) * scale + 0.99f);
+    return {start, length};
+}
+
+} // namespace
+
+pixel_rectangle map_frame_rectangle(const destination_rectangle& d, pixel_rectangle r) {
+    const auto [x, w] = map_span(r.x1, r.x2, d.scale_x, d.x1);
+    const auto [y, h] = map_span(r.y1, r.y2, d.scale_y, d.y1);
+    return {x, y, x + w - 1, y + h - 1};
+}
+
+int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w, int32_t h,
+                       pixel_rectangle bars[2]) {
+    if (d.bar_kind == 1) {
+        const long double sx = d.scale_x;
+        const auto left = static_cast<int32_t>(-d.x1 / sx - 1);
+        const auto right = static_cast<int32_t>((w - d.x1 - 1) / sx + 1);
+        bars[0] = {left, 0, -1, fh - 1};
+        bars[1] = {fw, 0, right, fh - 1};
+        return 2;
+    }
+    if (d.bar_kind == 2) {
+        const long double sy = d.scale_y;
+        const auto top = static_cast<int32_t>(-d.y1 / sy - 1);
+        const auto bottom = static_cast<int32_t>((h - d.y1 - 1) / sy + 1);
+        bars[0] = {0, top, fw - 1, -1};
+        bars[1] = {0, fh, fw - 1, bottom};
+        return 2;
+    }
+    return 0;
+}
+
+window_plan plan_window(int32_t fw, int32_t fh) {
+    window_plan plan{0, 0};
+    presentation_words& p = presentation;
+    // A window size chosen by the user is answered with a request for the frame size.
+    if (full_screen_mode == 0 && full_screen_request == -1 &&
+        (p.window_width != fw || p.window_height != fh)) {
+        plan.reshape = 1;
+        p.window_resize_pending = 1;
+    }
+    if (p.window_resize_pending == 0 && full_screen_request != -1) {
+        if (full_screen_request == 0) {
+            if (full_screen_mode != 0) {
+                p.window_resize_pending = 1;
+                plan.reshape = 1;
+            }
+            full_screen_mode = 0;
+        } else {
+            if (full_screen_mode == 0) plan.full_screen = 1;
+            full_screen_mode = full_screen_request;
+        }
+        full_screen_request = -1;
+    }
+    return plan;
+}
+
+void note_reshape(int32_t w, int32_t h) {
+    presentation.window_width = w;
+    presentation.window_height = h;
+    presentation.window_resize_pending = 0;
+    presentation.redraw_needed = 1;
+}
+
+namespace {
+
+// Texture coordinates of a source span: just inside the outer texel edges.
+std::pair<float, float> texture_span(int32_t a, int32_t b, int32_t size) {
+    const auto n = static_cast<long double>(size);
+    auto at = [n](int32_t v, float inset) { return static_cast<float>((v + inset) / n); };
+    if (a <= b) return {at(a, 0.01f), at(b, 0.99f)};
+    return {at(a, 0.99f), at(b, 0.01f)};
+}
+
+} // namespace
+
+textured_quad make_textured_quad(const destination_rectangle& d, pixel_rectangle dst,
+                                 pixel_rectangle src, int32_t tw, int32_t th) {
+    if (dst.x2 < dst.x1) {
+        std::swap(dst.x1, dst.x2);
+        std::swap(src.x1, src.x2);
+    }
+    if (dst.y2 < dst.y1) {
+        std::swap(dst.y1, dst.y2);
+        std::swap(src.y1, src.y2);
+    }
+    const pixel_rectangle m = map_frame_rectangle(d, dst);
+    const auto [s1, s2] = texture_span(src.x1, src.x2, tw);
+    const auto [t1, t2] = texture_span(src.y1, src.y2, th);
+    const int32_t x1 = m.x1, y1 = m.y1, x2 = m.x2 + 1, y2 = m.y2 + 1;
+    return textured_quad{{x1, y1, x2, y1, x1, y2, x1, y2, x2, y1, x2, y2},
+                         {s1, t1, s2, t1, s1, t2, s1, t2, s2, t1, s2, t2}};
+}
+
+int32_t next_power_of_two(int32_t n) {
+    int32_t p = 1;
+    while (p < n && p < (1 << 30))
+        p <<= 1;
+    return p;
+}
+
+void pad_pixels(const uint32_t* source, int32_t w, int32_t h, uint32_t* target, int32_t tw,
+                int32_t th) {
+    const auto row_bytes = static_cast<size_t>(w) * sizeof(uint32_t);
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t* row = target + static_cast<size_t>(y) * static_cast<size_t>(tw);
+        std::memcpy(row, source + static_cast<size_t>(y) * static_cast<size_t>(w), row_bytes);
+        if (tw != w) row[w] = row[w - 1];
+    }
+    if (th != h) {
+        const size_t words = static_cast<size_t>(tw != w ? w + 1 : w);
+        std::memcpy(target + static_cast<size_t>(h) * static_cast<size_t>(tw),
+                    target + static_cast<size_t>(h - 1) * static_cast<size_t>(tw),
+                    words * sizeof(uint32_t));
+    }
 }

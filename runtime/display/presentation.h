@@ -1,5 +1,6 @@
-// Presentation state shared by the window side: the full-screen cycle and the
-// destination rectangle. Pure logic, no window system; the OpenGL side is in gl/.
+// Presentation state shared by the window side: the full-screen cycle, the window words,
+// the destination rectangle and the geometry of drawing a frame into the window. Pure
+// logic, no window system; the OpenGL side is in gl/.
 // Threads: window thread only (full_screen_cycle is called from the keyboard callback).
 #pragma once
 
@@ -9,6 +10,19 @@ extern int32_t full_screen_request; // -1 none, 0 windowed, 1 stretched, 2 aspec
 extern int32_t full_screen_mode;
 extern int32_t full_screen_smooth;
 
+// Window words of the presentation.
+struct presentation_words {
+    int32_t window_width = 640; // client size from the last reshape
+    int32_t window_height = 400;
+    int32_t window_resize_pending = 1; // a size was requested and its reshape has not come
+    int32_t redraw_needed = 0;         // set by every reshape
+    uint64_t presented_stamp = 0;      // latest_frame_stamp at the end of the last presentation
+    int32_t presented_width = 0;       // size of the frame drawn last
+    int32_t presented_height = 0;
+    double display_rate = 60.0; // redisplay requests per second
+};
+extern presentation_words presentation;
+
 struct destination_rectangle {
     int32_t x1, y1, x2, y2;
     int32_t width, height;
@@ -17,7 +31,45 @@ struct destination_rectangle {
     int32_t smooth;
 };
 
+// Inclusive pixel rectangle.
+struct pixel_rectangle {
+    int32_t x1, y1, x2, y2;
+};
+
 // Alt+Enter: windowed, stretched, stretched smooth, aspect, aspect smooth, windowed, ...
 void full_screen_cycle();
 // Where a frame of fw x fh lands in a window of w x h in the current full-screen mode.
 destination_rectangle compute_destination_rectangle(int32_t fw, int32_t fh, int32_t w, int32_t h);
+// A rectangle in frame coordinates mapped into window pixels.
+pixel_rectangle map_frame_rectangle(const destination_rectangle& d, pixel_rectangle r);
+// The two bars beside an aspect-preserving frame of fw x fh in a w x h window, in frame
+// coordinates. Returns how many there are (0 or 2).
+int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w, int32_t h,
+                       pixel_rectangle bars[2]);
+
+// What a presentation asks of the window library.
+struct window_plan {
+    int32_t reshape;     // ask for a window of the frame's size (and a redisplay)
+    int32_t full_screen; // enter full screen
+};
+// The window follows a fw x fh frame and pending full-screen requests are acted on; updates
+// the window words and the full-screen mode.
+window_plan plan_window(int32_t fw, int32_t fh);
+// A reshape arrived: w x h is the new client size.
+void note_reshape(int32_t w, int32_t h);
+
+// Two triangles drawing source rectangle src of a tw x th texture onto frame rectangle dst
+// (a reversed rectangle mirrors). Positions are window pixels, y downwards.
+struct textured_quad {
+    int32_t positions[12];
+    float texture_coordinates[12];
+};
+textured_quad make_textured_quad(const destination_rectangle& d, pixel_rectangle dst,
+                                 pixel_rectangle src, int32_t tw, int32_t th);
+
+// Smallest power of two not below n (n >= 1).
+int32_t next_power_of_two(int32_t n);
+// Copies a w x h image into a tw x th buffer, repeating the last column and row once
+// beside it where the buffer is larger.
+void pad_pixels(const uint32_t* source, int32_t w, int32_t h, uint32_t* target, int32_t tw,
+                int32_t th);

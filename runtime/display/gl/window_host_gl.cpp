@@ -1,10 +1,197 @@
-// Placeholder until the OpenGL presentation lands: waits for the program to stop.
-#include "runtime/core/hook.h"
-#include "runtime/display/window_host.h"
-#include "runtime/platform/platform.h"
+// The window side of start-up (window library, window, GLEW, callbacks, event loop) and
+// the presentation of the newest software frame through OpenGL.
+#include "runtime/display/gl/window_host_gl.h"
 
-void window_host_run(int, char**) {
-    while ((stopped_threads.load(std::memory_order_acquire) & 1) == 0)
-        platform::sleep_ms(16);
+#include "runtime/core/error.h"
+#include "runtime/core/hook.h"
+#include "runtime/core/startup.h"
+#include "runtime/display/frames.h"
+#include "runtime/display/gl/hardware_image.h"
+#include "runtime/display/presentation.h"
+#include "runtime/display/window_host.h"
+#include "runtime/input/keyboard.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/x11/wire_hook.h"
+#include "runtime/platform/x11/x11_session.h"
+
+// GLEW must come before every other OpenGL header.
+#include <GL/glew.h>
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+struct window_host_state {
+    int32_t software_screen_hardware_frame = 0; // texture of the shown frame
+    int32_t bar_texture = 0;                    // 1 x 1 black, made on first need
+    int32_t busy = 0;                           // display_callback is running
+};
+window_host_state host;
+
+void to_keyboard(int32_t type, int32_t a, int32_t b) {
+    window_message_hook(type, a, b);
+}
+
+// Messages the wire hook caught, in the order they arrived, before anything that could
+// depend on them.
+void drain_window_messages() {
+    wire_hook_drain(window_message_target);
+}
+
+void keyboard_down(unsigned char c, int, int) {
+    drain_window_messages();
+    character_key(c, true);
+}
+void keyboard_up(unsigned char c, int, int) {
+    drain_window_messages();
+    character_key(c, false);
+}
+void special_down(int id, int, int) {
+    drain_window_messages();
+    special_key(id, true);
+}
+void special_up(int id, int, int) {
+    drain_window_messages();
+    special_key(id, false);
+}
+
+// The mouse statements that would read these are not part of this program.
+void mouse_button(int, int, int, int) {}
+void mouse_motion(int, int) {}
+void mouse_passive_motion(int, int) {}
+void mouse_wheel(int, int, int, int) {}
+
+// freeglut's fatal errors (no display, no visual) end the process like an impossible
+// display mode, without running exit handlers on a thread the workers still use.
+void on_glut_error(const char* format, va_list args) {
+    std::fputs("freeglut: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    platform::process_exit(1);
+}
+
+void draw_bars(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w, int32_t h) {
+    pixel_rectangle bars[2];
+    const int32_t count = bar_rectangles(d, fw, fh, w, h, bars);
+    if (count == 0) return;
+    if (host.bar_texture == 0) {
+        const uint32_t black = 0;
+        host.bar_texture = create_hardware_image(1, 1, &black, 0);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        draw_hardware_image(d, bars[i], host.bar_texture, {0, 0, 0, 0}, false, false);
+    submit_triangles();
+}
+
+void present() {
+    bool is_new = false;
+    const int32_t slot = frame_take_newest(&is_new);
+    if (slot < 0) return;
+    presentation_words& p = presentation;
+    if (latest_frame_stamp.load(std::memory_order_acquire) == p.presented_stamp && !is_new &&
+        full_screen_request == -1 && p.redraw_needed == 0)
+        return;
+    // The shown slot is never touched by the frame builder.
+    const software_frame& frame = frame_store[slot];
+    const int32_t fw = frame.width, fh = frame.height;
+    p.presented_width = fw;
+    p.presented_height = fh;
+    p.redraw_needed = 0;
+
+    const window_plan plan = plan_window(fw, fh);
+    if (plan.reshape != 0) {
+        glutReshapeWindow(fw, fh);
+        glutPostRedisplay();
+    }
+    if (plan.full_screen != 0) glutFullScreen();
+
+    const int32_t w = p.window_width, h = p.window_height;
+    const destination_rectangle d = compute_destination_rectangle(fw, fh, w, h);
+    select_window_target(w, h);
+
+    int32_t& texture = host.software_screen_hardware_frame;
+    if (is_new && texture != 0) free_hardware_img(texture);
+    if (is_new || texture == 0) texture = create_hardware_image(fw, fh, frame.pixels, 0);
+    if (texture == 0) {
+        alert_box("Invalid software_screen_hardware_frame!!");
+    } else if (hardware_image_get(texture) == nullptr) {
+        alert_box("Invalid software_screen_hardware_frame!");
+    } else {
+        draw_hardware_image(d, {0, 0, fw - 1, fh - 1}, texture, {0, 0, fw - 1, fh - 1}, false,
+                            d.smooth != 0);
+        submit_triangles();
+    }
+    draw_bars(d, fw, fh, w, h);
+
+    p.presented_stamp = latest_frame_stamp.load(std::memory_order_acquire);
+    // While paused, frames are drawn but not shown: the window keeps its last picture.
+    if ((program_paused.load(std::memory_order_acquire) & 1) == 0) glutSwapBuffers();
+}
+
+} // namespace
+
+void (*window_message_target)(int32_t type, int32_t a, int32_t b) = to_keyboard;
+
+void redisplay_timer(int) {
+    drain_window_messages();
+    glutPostRedisplay();
+    const double rate = presentation.display_rate;
+    int interval = rate >= 1.0 ? static_cast<int>(1000.0 / rate) : 1000;
+    platform::sleep_ms(4);
+    interval -= 4;
+    if (interval <= 0) interval = 1;
+    glutTimerFunc(static_cast<unsigned>(interval), redisplay_timer, 0);
+}
+
+void reshape_callback(int width, int height) {
+    note_reshape(width, height);
+    forget_projection();
+}
+
+void display_callback() {
+    drain_window_messages();
+    if (host.busy != 0) return;
+    host.busy = 1;
+    present();
+    host.busy = 0;
+}
+
+void window_host_run(int argc, char** argv) {
+    // Several threads use Xlib: its locking must be on before the first connection.
+    x11_threads_init();
+    hardware_images_startup();
+    glutInitErrorFunc(on_glut_error);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(640, 400);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) platform::process_exit(1);
+    glutCreateWindow("Untitled");
+    window_created = 1;
+    // The close button must not destroy the window: the hook turns it into a request.
+    const Window window = glXGetCurrentDrawable();
+    x11_program_window.store(window, std::memory_order_release);
+    wire_hook_install(glXGetCurrentDisplay(), window);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+
+    if (const GLenum error = glewInit(); error != GLEW_OK)
+        alert_box(reinterpret_cast<const char*>(glewGetErrorString(error)));
+    if (glewIsSupported("GL_EXT_framebuffer_object")) framebuffer_available = 1;
+
+    glutDisplayFunc(display_callback);
+    glutTimerFunc(8, redisplay_timer, 0);
+    glutKeyboardFunc(keyboard_down);
+    glutKeyboardUpFunc(keyboard_up);
+    glutSpecialFunc(special_down);
+    glutSpecialUpFunc(special_up);
+    glutMouseFunc(mouse_button);
+    glutMotionFunc(mouse_motion);
+    glutPassiveMotionFunc(mouse_passive_motion);
+    glutReshapeFunc(reshape_callback);
+    glutMouseWheelFunc(mouse_wheel);
+    glutMainLoop();
     platform::process_exit(0);
 }

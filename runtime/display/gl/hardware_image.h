@@ -1,0 +1,42 @@
+// Hardware images: OpenGL textures made from 32-bit pixels, numbered by the hardware-image
+// handle list, and their batched drawing into the window with filtered GL state changes.
+// Threads: window thread only (its GL context is current there); the list itself is made
+// with its locks for the runtime's other users.
+#pragma once
+
+#include "runtime/display/presentation.h"
+
+#include <cstdint>
+
+struct handle_list;
+
+struct hardware_image {
+    int32_t width, height;
+    uint32_t texture;
+    int32_t fill_mode; // 0 exact size, 1 padded to powers of two, 2 built with mipmaps
+    int32_t texture_width, texture_height;
+    int32_t filter_cache; // -1 none yet, 0 unsmoothed, 1 smoothed
+    int32_t wrap_cache;   // -1 none yet, 0 clamp
+};
+
+extern handle_list* hardware_image_list;
+
+// Makes the list unless start-up has, and forgets all cached GL state.
+void hardware_images_startup();
+
+// Uploads pixels (A<<24 | R<<16 | G<<8 | B words) now; flags are not used. Returns the
+// handle, 0 when the list could not grow.
+int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels, int32_t flags);
+void free_hardware_img(int32_t handle);
+hardware_image* hardware_image_get(int32_t handle);
+
+// Makes the window the render target for a w x h client area and clears it.
+void select_window_target(int32_t w, int32_t h);
+// The window size changed: the projection is set up again at the next drawing.
+void forget_projection();
+
+// Queues src of the image onto frame rectangle dst, placed by d.
+void draw_hardware_image(const destination_rectangle& d, pixel_rectangle dst, int32_t handle,
+                         pixel_rectangle src, bool blend, bool smooth);
+// Draws the queued triangles.
+void submit_triangles();

@@ -1,0 +1,325 @@
+// Modal message box drawn with core Xlib on a connection of its own, so that it works on
+// any thread, also while the window thread is blocked or busy.
+#include "runtime/platform/platform.h"
+#include "runtime/platform/x11/x11_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int margin = 14;
+constexpr int button_width = 80;
+constexpr int button_gap = 10;
+
+struct box_button {
+    const char* label;
+    int answer;
+    int x, y, width, height;
+};
+
+struct box_window {
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    XFontStruct* font = nullptr;
+    unsigned long face = 0, shadow = 0, ink = 0, light = 0;
+    std::string caption;
+    std::vector<std::string> lines;
+    std::vector<box_button> buttons;
+    int focus = 0;    // button with the keyboard focus; Enter and Space press it
+    int pressed = -1; // button under a held mouse button
+    int line_height = 0;
+    int width = 0, height = 0;
+    Atom protocols = None, delete_window = None;
+    bool destroyed = false; // destroyed by someone else; must not be destroyed again
+};
+
+std::vector<std::string> split_lines(const char* text) {
+    std::vector<std::string> lines(1);
+    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+        if (*p == '\n')
+            lines.emplace_back();
+        else if (*p != '\r')
+            lines.back() += *p;
+    }
+    return lines;
+}
+
+int text_width(const box_window& b, const std::string& s) {
+    return XTextWidth(b.font, s.c_str(), static_cast<int>(s.size()));
+}
+
+unsigned long colour(Display* d, const char* name, unsigned long fallback) {
+    XColor exact{}, screen{};
+    if (XAllocNamedColor(d, DefaultColormap(d, DefaultScreen(d)), name, &screen, &exact))
+        return screen.pixel;
+    return fallback;
+}
+
+void layout(box_window& b, uint32_t style) {
+    const int ascent = b.font->ascent, descent = b.font->descent;
+    b.line_height = ascent + descent + 2;
+    if ((style & 0xF) == platform::box_yes_no) {
+        b.buttons.push_back({"Yes", platform::answer_yes, 0, 0, 0, 0});
+        b.buttons.push_back({"No", platform::answer_no, 0, 0, 0, 0});
+    } else {
+        b.buttons.push_back({"OK", platform::answer_ok, 0, 0, 0, 0});
+    }
+    int widest = text_width(b, b.caption);
+    for (const std::string& line : b.lines)
+        widest = std::max(widest, text_width(b, line));
+    const int row_width =
+        static_cast<int>(b.buttons.size()) * (button_width + button_gap) - button_gap;
+    b.width = std::max({widest, row_width, 220}) + 2 * margin;
+    const int text_bottom =
+        margin + b.line_height * (static_cast<int>(b.lines.size()) + 1) + b.line_height / 2;
+    const int button_height = b.line_height + 10;
+    int x = (b.width - row_width) / 2;
+    for (box_button& button : b.buttons) {
+        button = {button.label,         button.answer, x,
+                  text_bottom + margin, button_width,  button_height};
+        x += button_width + button_gap;
+    }
+    b.height = text_bottom + margin + button_height + margin;
+}
+
+void draw_button(const box_window& b, int index) {
+    const box_button& button = b.buttons[static_cast<size_t>(index)];
+    Display* d = b.display;
+    const bool down = b.pressed == index;
+    XSetForeground(d, b.gc, b.face);
+    XFillRectangle(d, b.window, b.gc, button.x, button.y, static_cast<unsigned>(button.width),
+                   static_cast<unsigned>(button.height));
+    XSetForeground(d, b.gc, down ? b.shadow : b.light);
+    XDrawLine(d, b.window, b.gc, button.x, button.y, button.x + button.width - 1, button.y);
+    XDrawLine(d, b.window, b.gc, button.x, button.y, button.x, button.y + button.height - 1);
+    XSetForeground(d, b.gc, down ? b.light : b.shadow);
+    XDrawLine(d, b.window, b.gc, button.x + button.width - 1, button.y, button.x + button.width - 1,
+              button.y + button.height - 1);
+    XDrawLine(d, b.window, b.gc, button.x, button.y + button.height - 1,
+              button.x + button.width - 1, button.y + button.height - 1);
+    XSetForeground(d, b.gc, b.ink);
+    if (b.focus == index)
+        XDrawRectangle(d, b.window, b.gc, button.x - 2, button.y - 2,
+                       static_cast<unsigned>(button.width + 3),
+                       static_cast<unsigned>(button.height + 3));
+    const std::string label = button.label;
+    const int shift = down ? 1 : 0;
+    XDrawString(d, b.window, b.gc, button.x + (button.width - text_width(b, label)) / 2 + shift,
+                button.y + (button.height + b.font->ascent - b.font->descent) / 2 + shift,
+                label.c_str(), static_cast<int>(label.size()));
+}
+
+void draw(const box_window& b) {
+    Display* d = b.display;
+    XSetForeground(d, b.gc, b.face);
+    XFillRectangle(d, b.window, b.gc, 0, 0, static_cast<unsigned>(b.width),
+                   static_cast<unsigned>(b.height));
+    XSetForeground(d, b.gc, b.ink);
+    int y = margin + b.font->ascent;
+    XDrawString(d, b.window, b.gc, margin, y, b.caption.c_str(),
+                static_cast<int>(b.caption.size()));
+    // The caption is underlined to set it apart from the text.
+    XDrawLine(d, b.window, b.gc, margin, y + b.font->descent + 1, b.width - margin,
+              y + b.font->descent + 1);
+    y += b.line_height + b.line_height / 2;
+    for (const std::string& line : b.lines) {
+        XDrawString(d, b.window, b.gc, margin, y, line.c_str(), static_cast<int>(line.size()));
+        y += b.line_height;
+    }
+    for (int i = 0; i < static_cast<int>(b.buttons.size()); ++i)
+        draw_button(b, i);
+    XFlush(d);
+}
+
+int button_at(const box_window& b, int x, int y) {
+    for (int i = 0; i < static_cast<int>(b.buttons.size()); ++i) {
+        const box_button& button = b.buttons[static_cast<size_t>(i)];
+        if (x >= button.x && x < button.x + button.width && y >= button.y &&
+            y < button.y + button.height)
+            return i;
+    }
+    return -1;
+}
+
+// The answer the box gives when it is dismissed without choosing: No, or OK.
+int dismiss_answer(const box_window& b) {
+    return b.buttons.back().answer;
+}
+
+// Answer for a key, 0 when the key does not close the box.
+int answer_for_key(box_window& b, KeySym key) {
+    const int count = static_cast<int>(b.buttons.size());
+    switch (key) {
+    case XK_Return:
+    case XK_KP_Enter:
+    case XK_space:
+        return b.buttons[static_cast<size_t>(b.focus)].answer;
+    case XK_Escape:
+        return dismiss_answer(b);
+    case XK_y:
+    case XK_Y:
+        return count == 2 ? platform::answer_yes : 0;
+    case XK_n:
+    case XK_N:
+        return count == 2 ? platform::answer_no : 0;
+    case XK_Tab:
+    case XK_Right:
+    case XK_Down:
+        b.focus = (b.focus + 1) % count;
+        break;
+    case XK_ISO_Left_Tab:
+    case XK_Left:
+    case XK_Up:
+        b.focus = (b.focus + count - 1) % count;
+        break;
+    default:
+        return 0;
+    }
+    draw(b);
+    return 0;
+}
+
+void set_atom_property(Display* d, Window w, const char* name, const char* value) {
+    const Atom property = XInternAtom(d, name, False);
+    const Atom atom = XInternAtom(d, value, False);
+    XChangeProperty(d, w, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&atom), 1);
+}
+
+void create_window(box_window& b) {
+    Display* d = b.display;
+    const int screen = DefaultScreen(d);
+    const int x = std::max(0, (DisplayWidth(d, screen) - b.width) / 2);
+    const int y = std::max(0, (DisplayHeight(d, screen) - b.height) / 2);
+    b.window = XCreateSimpleWindow(d, RootWindow(d, screen), x, y, static_cast<unsigned>(b.width),
+                                   static_cast<unsigned>(b.height), 1, b.ink, b.face);
+    XStoreName(d, b.window, b.caption.c_str());
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    XChangeProperty(d, b.window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(b.caption.c_str()),
+                    static_cast<int>(b.caption.size()));
+    XSizeHints size{};
+    size.flags = USPosition | PPosition | PMinSize | PMaxSize;
+    size.x = x;
+    size.y = y;
+    size.min_width = size.max_width = b.width;
+    size.min_height = size.max_height = b.height;
+    XSetWMNormalHints(d, b.window, &size);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(d, b.window, &hints);
+    set_atom_property(d, b.window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
+    set_atom_property(d, b.window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
+    if (const uint64_t owner = x11_program_window.load(std::memory_order_acquire); owner != 0)
+        XSetTransientForHint(d, b.window, static_cast<Window>(owner));
+    b.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    b.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, b.window, &b.delete_window, 1);
+    XSelectInput(d, b.window,
+                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                     StructureNotifyMask);
+    b.gc = XCreateGC(d, b.window, 0, nullptr);
+    XSetFont(d, b.gc, b.font->fid);
+    XMapRaised(d, b.window);
+}
+
+// Runs the box until it is answered.
+int run(box_window& b) {
+    Display* d = b.display;
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+        switch (event.type) {
+        case MapNotify:
+            // Keys go to the box; without a window manager nobody else would give it focus.
+            XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
+            break;
+        case Expose:
+            if (event.xexpose.count == 0) draw(b);
+            break;
+        case KeyPress: {
+            char text[8] = {};
+            KeySym key = NoSymbol;
+            XLookupString(&event.xkey, text, sizeof text, &key, nullptr);
+            if (const int answer = answer_for_key(b, key); answer != 0) return answer;
+            break;
+        }
+        case ButtonPress:
+            if (event.xbutton.button == Button1) {
+                b.pressed = button_at(b, event.xbutton.x, event.xbutton.y);
+                if (b.pressed >= 0) b.focus = b.pressed;
+                draw(b);
+            }
+            break;
+        case ButtonRelease:
+            if (event.xbutton.button == Button1 && b.pressed >= 0) {
+                const int under = button_at(b, event.xbutton.x, event.xbutton.y);
+                const int held = b.pressed;
+                b.pressed = -1;
+                if (under == held) return b.buttons[static_cast<size_t>(held)].answer;
+                draw(b);
+            }
+            break;
+        case DestroyNotify:
+            b.destroyed = true;
+            return dismiss_answer(b);
+        case ClientMessage:
+            if (event.xclient.message_type == b.protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == b.delete_window)
+                return dismiss_answer(b);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+namespace platform {
+
+int message_box(const char* text, const char* caption, uint32_t style) {
+    x11_threads_init();
+    box_window b;
+    b.display = XOpenDisplay(nullptr);
+    if (b.display == nullptr) return answer_failed;
+    Display* d = b.display;
+    b.font = XLoadQueryFont(d, "fixed");
+    const bool font_loaded = b.font != nullptr;
+    if (!font_loaded) b.font = XQueryFont(d, XGContextFromGC(DefaultGC(d, DefaultScreen(d))));
+    if (b.font == nullptr) {
+        XCloseDisplay(d);
+        return answer_failed;
+    }
+    const int screen = DefaultScreen(d);
+    b.ink = BlackPixel(d, screen);
+    b.face = colour(d, "gray85", WhitePixel(d, screen));
+    b.light = WhitePixel(d, screen);
+    b.shadow = colour(d, "gray45", BlackPixel(d, screen));
+    b.caption = caption != nullptr ? caption : "";
+    b.lines = split_lines(text);
+    layout(b, style);
+    create_window(b);
+    const int answer = run(b);
+    if (!b.destroyed)
+        XDestroyWindow(d, b.window);
+    XFreeGC(d, b.gc);
+    if (font_loaded)
+        XFreeFont(d, b.font);
+    else
+        XFreeFontInfo(nullptr, b.font, 1);
+    XCloseDisplay(d);
+    return answer;
+}
+
+} // namespace platform

@@ -1,0 +1,13 @@
+// What the X11 backend shares between its parts: Xlib's thread support, switched on before
+// any other Xlib call, and the program window that dialogs are transient for.
+// Threads: any; every Xlib entry point of the backend calls x11_threads_init first.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Switches on Xlib's locking once per process; later calls return at once.
+void x11_threads_init();
+
+// The program window's X id, 0 until the window exists.
+extern std::atomic<uint64_t> x11_program_window;

@@ -1,0 +1,231 @@
+#include "runtime/display/frames.h"
+#include "runtime/display/presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Every test starts windowed in a 640 x 400 window with nothing pending.
+class presentation_test : public ::testing::Test {
+  protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset() {
+        full_screen_request = -1;
+        full_screen_mode = 0;
+        full_screen_smooth = 0;
+        presentation = presentation_words{};
+        frame_rebuild_request.store(0);
+    }
+    static void full_screen(int32_t mode, int32_t smooth) {
+        full_screen_mode = mode;
+        full_screen_smooth = smooth;
+    }
+};
+
+struct rectangle_case {
+    const char* name;
+    int32_t mode, smooth;
+    int32_t fw, fh, w, h;
+    destination_rectangle expected;
+};
+
+TEST_F(presentation_test, destination_rectangle_cases) {
+    // clang-format off
+    const rectangle_case cases[] = {
+        {"text frame fills the start window", 0, 0, 640, 400, 640, 400,
+         {0, 0, 639, 399, 640, 400, 1.0f, 1.0f, 0, 0}},
+        {"equal sizes stay 1:1 and unsmoothed in full screen", 2, 1, 640, 480, 640, 480,
+         {0, 0, 639, 479, 640, 480, 1.0f, 1.0f, 0, 0}},
+        {"windowed frame not yet resized sits top-left", 0, 0, 640, 480, 640, 400,
+         {0, 0, 639, 479, 640, 480, 1.0f, 1.0f, 0, 0}},
+        {"stretched fills the screen", 1, 1, 640, 480, 1920, 1080,
+         {0, 0, 1919, 1079, 1920, 1080, 3.0f, 2.25f, 0, 1}},
+        {"aspect on a wide screen has side bars", 2, 0, 640, 480, 1920, 1080,
+         {240, 0, 1679, 1079, 1440, 1080, 2.25f, 2.25f, 1, 0}},
+        {"aspect on 5:4 has top and bottom bars", 2, 1, 640, 480, 1280, 1024,
+         {0, 33, 1279, 991, 1280, 959, 2.0f, 959.0f / 480.0f, 2, 1}},
+        {"aspect with equal aspects fills", 2, 0, 640, 480, 1024, 768,
+         {0, 0, 1023, 767, 1024, 768, 1.6f, 1.6f, 0, 0}},
+        {"empty window leaves the frame alone", 2, 0, 640, 480, 0, 0,
+         {0, 0, 639, 479, 640, 480, 1.0f, 1.0f, 0, 0}},
+    };
+    // clang-format on
+    for (const rectangle_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        full_screen(c.mode, c.smooth);
+        const destination_rectangle d = compute_destination_rectangle(c.fw, c.fh, c.w, c.h);
+        const destination_rectangle& e = c.expected;
+        EXPECT_EQ(d.x1, e.x1);
+        EXPECT_EQ(d.y1, e.y1);
+        EXPECT_EQ(d.x2, e.x2);
+        EXPECT_EQ(d.y2, e.y2);
+        EXPECT_EQ(d.width, e.width);
+        EXPECT_EQ(d.height, e.height);
+        EXPECT_FLOAT_EQ(d.scale_x, e.scale_x);
+        EXPECT_FLOAT_EQ(d.scale_y, e.scale_y);
+        EXPECT_EQ(d.bar_kind, e.bar_kind);
+        EXPECT_EQ(d.smooth, e.smooth);
+    }
+    full_screen(2, 0);
+    EXPECT_NEAR(compute_destination_rectangle(640, 480, 1280, 1024).scale_y, 1.9979f, 1e-4f);
+}
+
+// Frame and bars together must cover every window pixel exactly to the screen edges.
+TEST_F(presentation_test, frame_and_bars_cover_the_screen) {
+    struct screen {
+        int32_t w, h;
+    };
+    for (const screen s : {screen{1920, 1080}, screen{1280, 1024}, screen{1366, 768}}) {
+        SCOPED_TRACE(s.w);
+        full_screen(2, 0);
+        const destination_rectangle d = compute_destination_rectangle(640, 480, s.w, s.h);
+        std::vector<int> covered(static_cast<size_t>(s.w) * static_cast<size_t>(s.h), 0);
+        std::vector<pixel_rectangle> parts{map_frame_rectangle(d, {0, 0, 639, 479})};
+        pixel_rectangle bars[2];
+        ASSERT_EQ(bar_rectangles(d, 640, 480, s.w, s.h, bars), 2);
+        parts.push_back(map_frame_rectangle(d, bars[0]));
+        parts.push_back(map_frame_rectangle(d, bars[1]));
+        for (const pixel_rectangle& r : parts)
+            for (int32_t y = std::max(r.y1, 0); y <= std::min(r.y2, s.h - 1); ++y)
+                for (int32_t x = std::max(r.x1, 0); x <= std::min(r.x2, s.w - 1); ++x)
+                    covered[static_cast<size_t>(y) * static_cast<size_t>(s.w) +
+                            static_cast<size_t>(x)] = 1;
+        size_t holes = 0;
+        for (const int c : covered)
+            holes += c == 0 ? 1 : 0;
+        EXPECT_EQ(holes, 0u);
+        EXPECT_EQ(parts[0].x1, d.x1);
+        EXPECT_EQ(parts[0].y1, d.y1);
+        EXPECT_EQ(parts[0].x2, d.x2);
+        EXPECT_EQ(parts[0].y2, d.y2);
+    }
+}
+
+TEST_F(presentation_test, full_screen_cycle_sequence) {
+    struct step {
+        int32_t request, smooth;
+    };
+    // Each press is followed by the presentation acting on the request.
+    const step expected[] = {{1, 0}, {-1, 1}, {2, 0}, {-1, 1}, {0, 1}, {1, 0}};
+    const int32_t modes[] = {1, 1, 2, 2, 0, 1};
+    presentation.window_resize_pending = 0;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i + 1);
+        frame_rebuild_request.store(0);
+        full_screen_cycle();
+        EXPECT_EQ(full_screen_request, expected[i].request);
+        EXPECT_EQ(full_screen_smooth, expected[i].smooth);
+        EXPECT_EQ(frame_rebuild_request.load(), 1);
+        plan_window(640, 480);
+        presentation.window_resize_pending = 0;
+        EXPECT_EQ(full_screen_mode, modes[i]);
+        EXPECT_EQ(full_screen_request, -1);
+    }
+}
+
+TEST_F(presentation_test, window_follows_the_frame_and_requests_wait_for_the_reshape) {
+    // First 640 x 480 frame in the 640 x 400 start window: ask for the frame size.
+    note_reshape(640, 400);
+    window_plan plan = plan_window(640, 480);
+    EXPECT_EQ(plan.reshape, 1);
+    EXPECT_EQ(plan.full_screen, 0);
+    EXPECT_EQ(presentation.window_resize_pending, 1);
+
+    // Alt+Enter before the reshape arrived waits.
+    full_screen_cycle();
+    plan = plan_window(640, 480);
+    EXPECT_EQ(plan.reshape, 0);
+    EXPECT_EQ(plan.full_screen, 0);
+    EXPECT_EQ(full_screen_request, 1);
+
+    note_reshape(640, 480);
+    EXPECT_EQ(presentation.redraw_needed, 1);
+    plan = plan_window(640, 480);
+    EXPECT_EQ(plan.full_screen, 1);
+    EXPECT_EQ(full_screen_mode, 1);
+
+    // In full screen the window size is the screen's and is left alone.
+    note_reshape(1280, 1024);
+    plan = plan_window(640, 480);
+    EXPECT_EQ(plan.reshape, 0);
+    EXPECT_EQ(plan.full_screen, 0);
+
+    // Switching between full-screen modes does not call for full screen again.
+    full_screen_cycle();
+    full_screen_cycle();
+    plan = plan_window(640, 480);
+    EXPECT_EQ(plan.full_screen, 0);
+    EXPECT_EQ(full_screen_mode, 2);
+
+    // Back to windowed: the window is asked for the frame size.
+    full_screen_cycle();
+    full_screen_cycle();
+    plan = plan_window(640, 480);
+    EXPECT_EQ(plan.reshape, 1);
+    EXPECT_EQ(full_screen_mode, 0);
+    EXPECT_EQ(presentation.window_resize_pending, 1);
+
+    // A window dragged to 800 x 600 is asked back to the frame size.
+    note_reshape(800, 600);
+    plan = plan_window(640, 480);
+    EXPECT_EQ(plan.reshape, 1);
+}
+
+TEST_F(presentation_test, textured_quad_maps_and_mirrors) {
+    full_screen(2, 0);
+    const destination_rectangle d = compute_destination_rectangle(640, 480, 1920, 1080);
+    const textured_quad q = make_textured_quad(d, {0, 0, 639, 479}, {0, 0, 639, 479}, 640, 480);
+    // Corners (X1, Y1) and (X2, Y2) are the first and last vertices.
+    EXPECT_EQ(q.positions[0], 240);
+    EXPECT_EQ(q.positions[1], 0);
+    EXPECT_EQ(q.positions[10], 1680);
+    EXPECT_EQ(q.positions[11], 1080);
+    EXPECT_FLOAT_EQ(q.texture_coordinates[0], 0.01f / 640.0f);
+    EXPECT_FLOAT_EQ(q.texture_coordinates[10], 639.99f / 640.0f);
+    EXPECT_FLOAT_EQ(q.texture_coordinates[11], 479.99f / 480.0f);
+
+    // A reversed destination lands on the same pixels with the texture reversed.
+    const textured_quad m = make_textured_quad(d, {639, 0, 0, 479}, {0, 0, 639, 479}, 640, 480);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(m.positions[i], q.positions[i]);
+    EXPECT_FLOAT_EQ(m.texture_coordinates[0], 639.99f / 640.0f);
+    EXPECT_FLOAT_EQ(m.texture_coordinates[10], 0.01f / 640.0f);
+    EXPECT_FLOAT_EQ(m.texture_coordinates[1], q.texture_coordinates[1]);
+}
+
+TEST_F(presentation_test, padding_repeats_the_last_column_and_row_once) {
+    EXPECT_EQ(next_power_of_two(1), 1);
+    EXPECT_EQ(next_power_of_two(640), 1024);
+    EXPECT_EQ(next_power_of_two(480), 512);
+    EXPECT_EQ(next_power_of_two(512), 512);
+
+    struct size {
+        int32_t w, h, tw, th;
+    };
+    for (const size s : {size{3, 2, 4, 4}, size{4, 3, 4, 4}, size{3, 4, 4, 4}}) {
+        std::vector<uint32_t> source(static_cast<size_t>(s.w * s.h));
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<uint32_t>(i + 1);
+        std::vector<uint32_t> target(static_cast<size_t>(s.tw * s.th) + 1, 0xDEAD);
+        pad_pixels(source.data(), s.w, s.h, target.data(), s.tw, s.th);
+        auto at = [&](int32_t x, int32_t y) { return target[static_cast<size_t>(y * s.tw + x)]; };
+        for (int32_t y = 0; y < s.h; ++y)
+            for (int32_t x = 0; x < s.w; ++x)
+                EXPECT_EQ(at(x, y), source[static_cast<size_t>(y * s.w + x)]);
+        if (s.tw != s.w) {
+            for (int32_t y = 0; y < s.h; ++y)
+                EXPECT_EQ(at(s.w, y), at(s.w - 1, y));
+        }
+        if (s.th != s.h) {
+            for (int32_t x = 0; x < s.w; ++x)
+                EXPECT_EQ(at(x, s.h), at(x, s.h - 1));
+        }
+        // Nothing is written past the padded buffer.
+        EXPECT_EQ(target.back(), 0xDEADu);
+    }
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// Drives the X11 backend for the end-to-end scripts, one action per run:
+//   box <style> <caption> <text>  shows a message box and prints its answer
+//   keystate                      prints the lock toggles as the runtime reads them
+//   present                       runs the window host on a fixed 640 x 480 frame, prints
+//                                 every window message, and cycles full screen on Pause
+//   close <window id>             sends the window manager's close request to a window
+#include "runtime/display/frames.h"
+#include "runtime/display/gl/window_host_gl.h"
+#include "runtime/display/presentation.h"
+#include "runtime/display/window_host.h"
+#include "runtime/input/keyboard.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/x11/x11_session.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int show_box(char** argv) {
+    const auto style = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 0));
+    std::printf("%d\n", platform::message_box(argv[4], argv[3], style));
+    return 0;
+}
+
+int print_key_state() {
+    using platform::system_key;
+    auto on = [](system_key k) { return platform::key_state(k) & platform::key_toggled; };
+    std::printf("caps=%d num=%d scroll=%d\n", on(system_key::caps_lock), on(system_key::num_lock),
+                on(system_key::scroll_lock));
+    return 0;
+}
+
+void print_message(int32_t type, int32_t a, int32_t b) {
+    std::printf("message %d %d %d\n", type, a, b);
+    std::fflush(stdout);
+    if (type == 2 && a == key_pause && b > 0) full_screen_cycle();
+}
+
+// Red left half, blue right half, green bottom 40 rows.
+std::vector<uint32_t> frame_pixels;
+
+int present(int argc, char** argv) {
+    frame_pixels.resize(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            frame_pixels[static_cast<size_t>(y * 640 + x)] = y >= 440  ? 0xFF00FF00u
+                                                             : x < 320 ? 0xFFFF0000u
+                                                                       : 0xFF0000FFu;
+    frame_store[0] = software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
+    latest_frame_stamp.store(1);
+    window_message_target = print_message;
+    window_host_run(argc, argv);
+}
+
+int send_close(char** argv) {
+    x11_threads_init();
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return 1;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, event.xclient.window, False, NoEventMask, &event);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* action = argc > 1 ? argv[1] : "";
+    if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
+    if (std::strcmp(action, "keystate") == 0) return print_key_state();
+    if (std::strcmp(action, "present") == 0) return present(1, argv);
+    if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
+    std::fprintf(stderr, "usage: x11_probe box|keystate|present|close ...\n");
+    return 2;
+}
