@@ -22,27 +22,3 @@ void frame_build_hold_acquire() {
 }
 
 void frame_build_hold_release() { frame_build_hold.store(0, std::memory_order_release); }
-
-// Placeholder until frame building lands: the display side of the hand-over.
-int32_t frame_take_newest(bool* is_new) {
-    const std::lock_guard<std::mutex> guard(frame_store_lock);
-    int32_t shown = -1;
-    for (int32_t i = 0; i < 3; ++i)
-        if (frame_store[i].state == frame_shown)
-            shown = i;
-    const uint64_t floor = shown >= 0 ? frame_store[shown].stamp : 0;
-    int32_t best = -1;
-    for (int32_t i = 0; i < 3; ++i)
-        if (frame_store[i].state == frame_ready && frame_store[i].stamp > floor &&
-            (best < 0 || frame_store[i].stamp > frame_store[best].stamp))
-            best = i;
-    *is_new = best >= 0;
-    if (best < 0)
-        return shown;
-    for (software_frame& slot : frame_store)
-        if (slot.stamp < frame_store[best].stamp &&
-            (slot.state == frame_ready || slot.state == frame_shown))
-            slot.state = frame_free;
-    frame_store[best].state = frame_shown;
-    return best;
-}
