@@ -6,6 +6,7 @@
 #include "runtime/core/events.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
+#include "runtime/display/hardware_images.h"
 #include "runtime/display/window_host.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
@@ -140,7 +141,7 @@ void runtime_prepare(int argc, char** argv) {
     frames_startup();
     for (handle_list*& list : state.file_lists)
         list = list_new(file_record_size);
-    hardware_image_list = list_new_locked(hardware_image_item_size);
+    hardware_image_list = list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
     state.hardware_command_queue = list_new(hardware_command_size);
     events_startup();
     change_to_executable_folder();

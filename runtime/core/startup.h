@@ -13,7 +13,6 @@ extern int32_t clock_start_ms;
 extern int32_t midnight_offset_ms;
 extern int32_t framebuffer_available;
 extern int32_t window_created;
-extern handle_list* hardware_image_list;
 
 // Milliseconds of wall time since the process started (steady clock).
 int64_t millisecond_clock();

@@ -11,7 +11,6 @@
 
 #include <vector>
 
-handle_list* hardware_image_list = nullptr;
 
 namespace {
 

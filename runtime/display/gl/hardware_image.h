@@ -4,22 +4,13 @@
 // with its locks for the runtime's other users.
 #pragma once
 
+#include "runtime/display/hardware_images.h"
 #include "runtime/display/presentation.h"
 
 #include <cstdint>
 
 struct handle_list;
 
-struct hardware_image {
-    int32_t width, height;
-    uint32_t texture;
-    int32_t fill_mode; // 0 exact size, 1 padded to powers of two, 2 built with mipmaps
-    int32_t texture_width, texture_height;
-    int32_t filter_cache; // -1 none yet, 0 unsmoothed, 1 smoothed
-    int32_t wrap_cache;   // -1 none yet, 0 clamp
-};
-
-extern handle_list* hardware_image_list;
 
 // Makes the list unless start-up has, and forgets all cached GL state.
 void hardware_images_startup();
