@@ -1,7 +1,58 @@
-// Display loop flags; the loop itself comes with the display pipeline.
+// The display loop: one pass every 16 ms or more; odd passes build a frame and advance the
+// blink counter, even passes follow the lock keys. It alone ends the process normally.
 #include "runtime/display/display_loop.h"
+
+#include "runtime/core/hook.h"
+#include "runtime/display/frames.h"
+#include "runtime/platform/platform.h"
 
 std::atomic<int32_t> auto_display{1};
 std::atomic<uint32_t> close_request{0};
 std::atomic<int32_t> close_handled_by_program{0};
 std::atomic<int32_t> exit_code{0};
+std::atomic<int32_t> end_prompt_waiting{0};
+std::atomic<int32_t> display_loop_running{0};
+std::atomic<int32_t> retrace_in_progress{0};
+std::atomic<int32_t> retrace_latched{0};
+
+bool display_loop_pass(display_pass_state* state) {
+    if (close_request.load(std::memory_order_acquire) != 0 &&
+        close_handled_by_program.load(std::memory_order_acquire) == 0)
+        return true;
+    bios_clock_upkeep();
+    platform::sleep_ms(15);
+    retrace_in_progress.store(1, std::memory_order_release);
+    retrace_latched.store(1, std::memory_order_release);
+    platform::sleep_ms(1);
+    if (stop_request.load(std::memory_order_acquire) != 0)
+        return true;
+    state->pass_toggle ^= 1;
+    if (state->pass_toggle == 1) {
+        if (auto_display.load(std::memory_order_acquire) != 0)
+            build_frame();
+        blink_counter.fetch_add(1, std::memory_order_acq_rel);
+    }
+    retrace_in_progress.store(0, std::memory_order_release);
+    if (state->pass_toggle == 0)
+        lock_key_sync(runtime_lock_keys);
+    return false;
+}
+
+// No files are ever open in this program, so there is nothing to close before the exit.
+void display_exit_sequence() {
+    exit_in_progress.store(1, std::memory_order_release);
+    hook_request.store(1, std::memory_order_release);
+    while (stopped_threads.load(std::memory_order_acquire) != 3)
+        platform::sleep_ms(16);
+    platform::process_exit(exit_code.load(std::memory_order_acquire));
+}
+
+void display_loop() {
+    // Sequentially consistent: pairs with the hold request of a screen change.
+    display_loop_running.store(1);
+    platform::set_normal_priority();
+    display_pass_state state;
+    while (!display_loop_pass(&state)) {
+    }
+    display_exit_sequence();
+}

@@ -12,4 +12,45 @@ extern std::atomic<uint32_t> close_request;           // bit 0 close button, bit
 extern std::atomic<int32_t> close_handled_by_program;
 extern std::atomic<int32_t> exit_code;
 
+// 1 once the program has printed the end prompt and discarded older keys; set by the
+// program end, read by the headless window host to know which frame shows the prompt.
+extern std::atomic<int32_t> end_prompt_waiting;
+// 1 from the first instruction of display_loop on; a screen change only waits for the
+// hold grant while the loop runs.
+extern std::atomic<int32_t> display_loop_running;
+// The emulated video status port: retrace in progress (lowered by the loop) and the
+// latched retrace (cleared by its reader).
+extern std::atomic<int32_t> retrace_in_progress;
+extern std::atomic<int32_t> retrace_latched;
+
 [[noreturn]] void display_loop();
+
+// One pass of the loop; the toggle starts at 0. Returns true when the process must end
+// (the caller then runs display_exit_sequence).
+struct display_pass_state {
+    int32_t pass_toggle = 0;
+};
+bool display_loop_pass(display_pass_state* state);
+
+// Stops the program and timer threads and ends the process with exit_code.
+[[noreturn]] void display_exit_sequence();
+
+// BIOS timer ticks since local midnight at now_ms of millisecond_clock: 18.2 per second,
+// wrapping to 0 at midnight.
+uint64_t bios_ticks_at(int64_t now_ms, int32_t start_ms, int32_t midnight_ms);
+// Stores the low three bytes of the current tick count at 0x46C to 0x46E.
+void bios_clock_upkeep();
+
+// The keyboard operations lock-key sync uses; tests substitute their own.
+struct lock_key_operations {
+    int32_t (*is_held)(int32_t code);
+    void (*hold)(int32_t code);
+    void (*release)(int32_t code);
+    void (*down)(int32_t code);
+    void (*up)(int32_t code);
+    void (*update_flags)();
+};
+extern const lock_key_operations runtime_lock_keys;
+// Brings the runtime's Scroll, Caps and Num Lock states in line with the system's, under
+// keyboard_lock.
+void lock_key_sync(const lock_key_operations& keys);

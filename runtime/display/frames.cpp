@@ -1,7 +1,14 @@
-// Frame store state; building comes with the display pipeline.
+// The frame store, the hand-over between builder and display side, the screen-change hold
+// and the outline of build_frame: grant, reserve, build by page kind, finish or release.
 #include "runtime/display/frames.h"
 
+#include "runtime/core/error.h"
+#include "runtime/display/display_loop.h"
+#include "runtime/display/frame_build.h"
 #include "runtime/platform/platform.h"
+#include "runtime/screen/image.h"
+
+#include <cstdlib>
 
 software_frame frame_store[3] = {};
 std::mutex frame_store_lock;
@@ -14,11 +21,155 @@ std::atomic<int32_t> frame_cache_valid{0};
 std::atomic<int32_t> frame_rebuild_request{0};
 std::atomic<uint32_t> blink_counter{0};
 
+frame_caches frame_cache = {{}, nullptr, -1, nullptr, -1, -1, -1, 0, 0};
+
+void frames_startup() {
+    for (software_frame& slot : frame_store) {
+        std::free(slot.pixels);
+        slot = {frame_free, 0, nullptr, 0, 0, 0};
+    }
+    frame_counter = 1;
+    latest_frame_stamp.store(0, std::memory_order_release);
+    frame_width = 0;
+    frame_height = 0;
+    frame_build_hold.store(0, std::memory_order_release);
+    frame_cache_valid.store(0, std::memory_order_release);
+    frame_rebuild_request.store(0, std::memory_order_release);
+    blink_counter.store(0, std::memory_order_release);
+    std::free(frame_cache.pixel_cache);
+    std::free(frame_cache.text_cache);
+    frame_cache = {{}, nullptr, -1, nullptr, -1, -1, -1, 0, 0};
+}
+
+// Without a running display loop there is no build to wait for; the hold word set to 1
+// still keeps a loop that starts meanwhile from building (both sides use sequentially
+// consistent accesses, so one of them sees the other).
 void frame_build_hold_acquire() {
     int32_t idle = 0;
-    frame_build_hold.compare_exchange_strong(idle, 1, std::memory_order_acq_rel);
-    while (frame_build_hold.load(std::memory_order_acquire) != 2)
+    frame_build_hold.compare_exchange_strong(idle, 1);
+    while (frame_build_hold.load() != 2) {
+        if (display_loop_running.load() == 0)
+            return;
         platform::sleep_ms(0);
+    }
 }
 
 void frame_build_hold_release() { frame_build_hold.store(0, std::memory_order_release); }
+
+int32_t frame_take_newest(bool* is_new) {
+    std::lock_guard guard(frame_store_lock);
+    int32_t shown = -1;
+    for (int32_t i = 0; i < 3; ++i)
+        if (frame_store[i].state == frame_shown)
+            shown = i;
+    uint64_t newer_than = shown >= 0 ? frame_store[shown].stamp : 0;
+    int32_t best = -1;
+    for (int32_t i = 0; i < 3; ++i) {
+        const software_frame& slot = frame_store[i];
+        if (slot.state == frame_ready && slot.stamp > newer_than &&
+            (best < 0 || slot.stamp > frame_store[best].stamp))
+            best = i;
+    }
+    if (best < 0)
+        best = shown;
+    bool taken = best >= 0 && best != shown;
+    if (taken) {
+        for (software_frame& slot : frame_store)
+            if (slot.stamp < frame_store[best].stamp &&
+                (slot.state == frame_ready || slot.state == frame_shown))
+                slot.state = frame_free;
+        frame_store[best].state = frame_shown;
+    }
+    if (is_new)
+        *is_new = taken;
+    return best;
+}
+
+int32_t newest_frame_index() {
+    std::lock_guard guard(frame_store_lock);
+    int32_t newest = -1;
+    for (int32_t i = 0; i < 3; ++i) {
+        const software_frame& slot = frame_store[i];
+        if ((slot.state == frame_ready || slot.state == frame_shown) && slot.stamp > 0 &&
+            (newest < 0 || slot.stamp > frame_store[newest].stamp))
+            newest = i;
+    }
+    return newest;
+}
+
+namespace {
+
+// A screen change may only proceed while no build is in progress: at the start and at the
+// end of a build.
+void grant_pending_hold() {
+    int32_t asked = 1;
+    if (frame_build_hold.compare_exchange_strong(asked, 2))
+        platform::sleep_ms(0);
+}
+
+// The last free slot in index order, else the oldest ready one; -1 when none qualifies.
+int32_t reserve_slot() {
+    std::lock_guard guard(frame_store_lock);
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < 3; ++i)
+        if (frame_store[i].state == frame_ready &&
+            (chosen < 0 || frame_store[i].stamp < frame_store[chosen].stamp))
+            chosen = i;
+    for (int32_t i = 0; i < 3; ++i)
+        if (frame_store[i].state == frame_free)
+            chosen = i;
+    if (chosen < 0)
+        return -1;
+    frame_store[chosen].state = frame_building;
+    frame_store[chosen].stamp = frame_counter;
+    frame_counter += 1;
+    return chosen;
+}
+
+void finish_slot(int32_t index) {
+    frame_rebuild_request.store(0, std::memory_order_release);
+    frame_cache_valid.store(1, std::memory_order_release);
+    std::lock_guard guard(frame_store_lock);
+    frame_store[index].state = frame_ready;
+    latest_frame_stamp.store(frame_store[index].stamp, std::memory_order_release);
+}
+
+// Every reservation advances latest_frame_stamp, so the display side redraws; harmless.
+void release_slot(int32_t index) {
+    std::lock_guard guard(frame_store_lock);
+    if (frame_store[index].state != frame_building)
+        return;
+    latest_frame_stamp.store(frame_store[index].stamp, std::memory_order_release);
+    frame_store[index].state = frame_free;
+}
+
+bool build_page_frame(software_frame* slot, const image_record* page) {
+    if (page->screen_mode == 0)
+        return build_text_frame(slot, page);
+    frame_width = page->width;
+    frame_height = page->height;
+    if (page->bits_per_pixel == 32)
+        return build_direct_frame(slot, page);
+    return build_indexed_frame(slot, page);
+}
+
+} // namespace
+
+void build_frame() {
+    grant_pending_hold();
+    if (frame_build_hold.load() != 0) {
+        grant_pending_hold();
+        return;
+    }
+    int32_t index = reserve_slot();
+    if (index < 0) {
+        alert_box("Software frame buffer: Failed to find available frame");
+        return;
+    }
+    const image_record* page = display_page;
+    if (page && build_page_frame(&frame_store[index], page))
+        finish_slot(index);
+    else
+        release_slot(index);
+    grant_pending_hold();
+}

@@ -1,10 +1,77 @@
-// Placeholder until the headless presentation lands: waits for the program to stop.
-#include "runtime/core/hook.h"
+// Headless window host: presents frames in memory, saves the picture that stands with the
+// end prompt as a PNG and then presses Enter as a user would. The display loop ends the
+// process once the program has stopped.
+#include "runtime/display/display_loop.h"
+#include "runtime/display/frames.h"
 #include "runtime/display/window_host.h"
+#include "runtime/input/keyboard.h"
+#include "runtime/platform/headless/png_writer.h"
+#include "runtime/platform/headless/snapshot.h"
 #include "runtime/platform/platform.h"
 
-void window_host_run(int, char**) {
-    while ((stopped_threads.load(std::memory_order_acquire) & 1) == 0)
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+int32_t snapshot_step(snapshot_watch* watch) {
+    bool is_new = false;
+    int32_t slot = frame_take_newest(&is_new);
+    uint64_t latest = latest_frame_stamp.load(std::memory_order_acquire);
+    switch (watch->phase) {
+    case 0:
+        if (end_prompt_waiting.load(std::memory_order_acquire) != 0) {
+            watch->mark = latest;
+            watch->phase = 1;
+        }
+        return -1;
+    case 1:
+        // A build that started before the prompt may still be running; once latest moves
+        // past the mark it has ended, and every later reservation starts after the prompt.
+        // Nothing may change on the page from now on, so ask for one more frame.
+        if (latest > watch->mark) {
+            watch->mark = latest;
+            watch->phase = 2;
+            frame_rebuild_request.store(1, std::memory_order_release);
+            frame_cache_valid.store(0, std::memory_order_release);
+        }
+        return -1;
+    case 2:
+        // The slot is ours to read while it is shown; its stamp is fixed until it is freed.
+        if (slot >= 0 && frame_store[slot].stamp > watch->mark) {
+            watch->phase = 3;
+            return slot;
+        }
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+namespace {
+
+void press_enter() {
+    std::lock_guard guard(keyboard_lock);
+    key_down(13);
+    key_up(13);
+}
+
+} // namespace
+
+void window_host_run(int argc, char** argv) {
+    const char* path = argc > 1 ? argv[1] : "mandelbrot.png";
+    snapshot_watch watch;
+    for (;;) {
         platform::sleep_ms(16);
-    platform::process_exit(0);
+        int32_t slot = snapshot_step(&watch);
+        if (slot < 0)
+            continue;
+        const software_frame& frame = frame_store[slot];
+        std::string error;
+        if (!write_frame_png(path, frame.pixels, frame.width, frame.height, &error)) {
+            std::fprintf(stderr, "mandelbrot: cannot write the picture to %s: %s\n", path,
+                         error.c_str());
+            platform::process_exit(1);
+        }
+        press_enter();
+    }
 }
