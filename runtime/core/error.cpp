@@ -7,6 +7,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <pthread.h>
+#include <semaphore.h>
 
 std::atomic<uint32_t> pending_error{0};
 uint32_t error_line = 0;
@@ -70,16 +73,54 @@ void alert_number_box(int32_t n) {
 
 namespace {
 
-// Error 11 is critical, so raise_error never comes back; if it did, returning would run the
-// faulting instruction again and fault for ever.
-void arithmetic_fault(int) {
-    raise_error(11);
+// A signal handler may not show a box (it allocates and locks), so the fault handler only
+// wakes this reporter, which raises the critical error 11 for the faulting thread.
+struct fault_reporter_state {
+    sem_t wake{};
+    std::atomic<bool> installed{false};
+    std::atomic<bool> running{false};
+};
+fault_reporter_state fault_reporter;
+
+void* report_arithmetic_fault(void*) {
+    while (sem_wait(&fault_reporter.wake) != 0) {
+    }
+    raise_error(11); // critical: ends the process
     platform::process_exit(0);
+}
+
+// The faulting thread waits here for the end: returning would run the faulting
+// instruction again.
+void arithmetic_fault(int) {
+    if (!fault_reporter.running.load(std::memory_order_acquire)) {
+        raise_error(11); // no reporter thread could be started: report from here
+        platform::process_exit(0);
+    }
+    sem_post(&fault_reporter.wake);
+    for (;;) {
+        timespec second = {1, 0};
+        nanosleep(&second, nullptr);
+    }
+}
+
+void start_fault_reporter() {
+    if (fault_reporter.installed.exchange(true, std::memory_order_acq_rel))
+        return;
+    if (sem_init(&fault_reporter.wake, 0, 0) != 0)
+        return;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t reporter;
+    if (pthread_create(&reporter, &attributes, report_arithmetic_fault, nullptr) == 0)
+        fault_reporter.running.store(true, std::memory_order_release);
+    pthread_attr_destroy(&attributes);
 }
 
 } // namespace
 
 void install_arithmetic_fault_handler() {
+    start_fault_reporter();
     struct sigaction action = {};
     action.sa_handler = arithmetic_fault;
     sigemptyset(&action.sa_mask);

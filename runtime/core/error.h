@@ -36,5 +36,6 @@ void alert_box(const char* text);
 void alert_number_box(int32_t n);
 
 // Makes arithmetic faults raise error 11 (critical: the process ends). SIGFPE handlers are
-// process-wide on Linux; the program thread installs it.
+// process-wide on Linux; the program thread installs it. The first call starts a small
+// reporter thread: the handler itself only wakes it, as a signal handler may not show a box.
 void install_arithmetic_fault_handler();

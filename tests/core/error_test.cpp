@@ -201,6 +201,18 @@ TEST(critical_exit_DeathTest, arithmetic_fault_ends_the_process) {
             std::raise(SIGFPE);
         },
         ::testing::ExitedWithCode(0), "");
+    // A real integer division fault on another thread.
+    EXPECT_EXIT(
+        {
+            install_arithmetic_fault_handler();
+            std::thread program([] {
+                volatile int32_t zero = 0;
+                volatile int32_t quotient = 7 / zero;
+                (void)quotient;
+            });
+            program.join();
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

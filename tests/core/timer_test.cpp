@@ -42,19 +42,22 @@ TEST_F(timer_rules, a_long_hold_delivers_one_event_and_restarts_from_the_present
     timer_pass(4.1);
     ASSERT_EQ(timer_slot(0).pending.load(), 1);
     dispatch_timers();
-    // Five intervals pass while the program is held.
+    // Five intervals pass while the program is held: the event waits, once.
     for (double now = 4.2; now < 9.5; now += 0.1)
         timer_pass(now);
+    EXPECT_NEAR(timer_slot(0).last.load(), 5.0, 1e-9);
     dispatch_timers();
     EXPECT_EQ(timer_dispatches.size(), 2u);
-    EXPECT_NEAR(timer_slot(0).last.load(), 5.1, 1e-9);
-    timer_slot(0).last.store(5.1);
-    timer_pass(10.0); // 4.9 s late: no catching up
+    // Five seconds late: the schedule starts again at the present instead of catching up.
+    timer_pass(10.0);
     EXPECT_DOUBLE_EQ(timer_slot(0).last.load(), 10.0);
     dispatch_timers();
     timer_pass(10.5);
     dispatch_timers();
     EXPECT_EQ(timer_dispatches.size(), 3u);
+    timer_pass(11.05);
+    EXPECT_DOUBLE_EQ(timer_slot(0).last.load(), 11.0);
+    EXPECT_EQ(timer_slot(0).pending.load(), 1);
 }
 
 TEST_F(timer_rules, a_stopped_timer_keeps_its_event_until_switched_on) {
