@@ -33,10 +33,8 @@ void critical_error(int32_t code) {
 
 int32_t raise_error(int32_t code) {
     critical_error_text entry;
-    if (critical_error_lookup(code, &entry))
-        critical_error(code);
-    if (code < 1)
-        code = 5;
+    if (critical_error_lookup(code, &entry)) critical_error(code);
+    if (code < 1) code = 5;
     // Any thread may raise; the first error since the last report wins.
     uint32_t current = 0;
     if (!pending_error.compare_exchange_strong(current, static_cast<uint32_t>(code),
@@ -63,7 +61,9 @@ void show_error_dialog() {
     pending_error.store(0, std::memory_order_release);
 }
 
-void alert_box(const char* text) { platform::message_box(text, "Alert", platform::box_ok); }
+void alert_box(const char* text) {
+    platform::message_box(text, "Alert", platform::box_ok);
+}
 
 void alert_number_box(int32_t n) {
     char buffer[100] = {};
@@ -104,10 +104,8 @@ void arithmetic_fault(int) {
 }
 
 void start_fault_reporter() {
-    if (fault_reporter.installed.exchange(true, std::memory_order_acq_rel))
-        return;
-    if (sem_init(&fault_reporter.wake, 0, 0) != 0)
-        return;
+    if (fault_reporter.installed.exchange(true, std::memory_order_acq_rel)) return;
+    if (sem_init(&fault_reporter.wake, 0, 0) != 0) return;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);

@@ -98,8 +98,7 @@ constexpr message_entry plain_critical_table[] = {
 
 const char* error_message(uint32_t code) {
     for (const message_entry& entry : message_table)
-        if (entry.code == code)
-            return entry.text;
+        if (entry.code == code) return entry.text;
     return "Unprintable error";
 }
 

@@ -22,15 +22,16 @@ struct dispatch_state {
 };
 dispatch_state dispatch;
 
-bool error_pending() { return pending_error.load(std::memory_order_acquire) != 0; }
+bool error_pending() {
+    return pending_error.load(std::memory_order_acquire) != 0;
+}
 
 // Same rules for key and controller-button slots.
 void apply_slot_action(uint8_t& state, uint8_t& pending, int32_t action) {
     switch (action) {
     case event_on:
         state = 1;
-        if (pending != 0)
-            hook_request.store(1, std::memory_order_release);
+        if (pending != 0) hook_request.store(1, std::memory_order_release);
         break;
     case event_off:
         state = 0;
@@ -38,8 +39,7 @@ void apply_slot_action(uint8_t& state, uint8_t& pending, int32_t action) {
         break;
     case event_stop:
         state = 2;
-        if (pending != 0)
-            pending = 1;
+        if (pending != 0) pending = 1;
         break;
     default:
         break;
@@ -60,8 +60,7 @@ int32_t strig_slot(int32_t n, int32_t controller, int32_t passed) {
         raise_error(5);
         return strig_invalid;
     }
-    if (!has_event)
-        return strig_ignored;
+    if (!has_event) return strig_ignored;
     if (!has_controller) {
         controller = 1;
         if ((n & 2) != 0) {
@@ -69,20 +68,17 @@ int32_t strig_slot(int32_t n, int32_t controller, int32_t passed) {
             n -= 2;
         }
     }
-    if (n >= 1024 || controller >= 257)
-        return strig_ignored;
+    if (n >= 1024 || controller >= 257) return strig_ignored;
     return n / 4 + 256 * (controller - 1);
 }
 
 // One due controller-button event; false when none is due or one is running.
 bool dispatch_strig() {
-    if (dispatch.strig_busy)
-        return false;
+    if (dispatch.strig_busy) return false;
     int32_t controllers = controller_count < 256 ? controller_count : 256;
     for (int32_t slot = 0; slot < controllers * 256; ++slot) {
         strig_event_record& record = strig_event_table[slot];
-        if (record.handler_id == 0 || record.state != 1 || record.pending == 0)
-            continue;
+        if (record.handler_id == 0 || record.state != 1 || record.pending == 0) continue;
         dispatch.strig_busy = true;
         record.pending--;
         handler_table(record.handler_id, record.handler_data[0], record.handler_data[1]);
@@ -94,24 +90,21 @@ bool dispatch_strig() {
 
 // One due key event; the handler runs without keyboard_lock held.
 bool dispatch_key() {
-    if (dispatch.key_busy)
-        return false;
+    if (dispatch.key_busy) return false;
     int32_t id = 0;
     int32_t data[2] = {0, 0};
     {
         std::lock_guard guard(keyboard_lock);
         for (int32_t slot = 1; slot < 32 && id == 0; ++slot) {
             key_event_record& record = key_event_table[slot];
-            if (record.handler_id == 0 || record.state != 1 || record.pending == 0)
-                continue;
+            if (record.handler_id == 0 || record.state != 1 || record.pending == 0) continue;
             record.pending--;
             id = record.handler_id;
             data[0] = record.handler_data[0];
             data[1] = record.handler_data[1];
         }
     }
-    if (id == 0)
-        return false;
+    if (id == 0) return false;
     dispatch.key_busy = true;
     handler_table(id, data[0], data[1]);
     dispatch.key_busy = false;
@@ -158,8 +151,7 @@ void events_startup() {
 }
 
 void set_key_handler(int32_t slot, int32_t handler_id, int32_t data_a, int32_t data_b) {
-    if (error_pending())
-        return;
+    if (error_pending()) return;
     if (slot < 1 || slot > 31) {
         raise_error(5);
         return;
@@ -173,8 +165,7 @@ void set_key_handler(int32_t slot, int32_t handler_id, int32_t data_a, int32_t d
 }
 
 void set_key_state(int32_t slot, int32_t action) {
-    if (error_pending())
-        return;
+    if (error_pending()) return;
     if (slot < 0 || slot > 31) {
         raise_error(5);
         return;
@@ -188,11 +179,9 @@ void set_key_state(int32_t slot, int32_t action) {
 
 void set_strig_handler(int32_t n, int32_t controller, int32_t handler_id, int32_t data_a,
                        int32_t data_b, int32_t passed) {
-    if (error_pending())
-        return;
+    if (error_pending()) return;
     int32_t slot = strig_slot(n, controller, passed | strig_passed_event);
-    if (slot < 0)
-        return;
+    if (slot < 0) return;
     strig_event_record& record = strig_event_table[slot];
     record.pending = 0;
     record.handler_data[0] = data_a;
@@ -201,17 +190,14 @@ void set_strig_handler(int32_t n, int32_t controller, int32_t handler_id, int32_
 }
 
 void set_strig_state(int32_t n, int32_t controller, int32_t action, int32_t passed) {
-    if (error_pending())
-        return;
+    if (error_pending()) return;
     int32_t slot = strig_slot(n, controller, passed);
-    if (slot == strig_invalid)
-        return;
+    if (slot == strig_invalid) return;
     if ((passed & strig_passed_event) == 0) {
         for (strig_event_record& record : strig_event_table)
             apply_slot_action(record.state, record.pending, action);
     } else if (slot != strig_ignored) {
-        apply_slot_action(strig_event_table[slot].state, strig_event_table[slot].pending,
-                          action);
+        apply_slot_action(strig_event_table[slot].state, strig_event_table[slot].pending, action);
     }
 }
 

@@ -13,9 +13,13 @@ std::atomic<uint8_t> stop_request{0};
 
 namespace {
 
-bool exiting() { return exit_in_progress.load(std::memory_order_acquire) != 0; }
+bool exiting() {
+    return exit_in_progress.load(std::memory_order_acquire) != 0;
+}
 
-bool paused() { return (program_paused.load(std::memory_order_acquire) & 1) != 0; }
+bool paused() {
+    return (program_paused.load(std::memory_order_acquire) & 1) != 0;
+}
 
 } // namespace
 
@@ -24,8 +28,7 @@ bool statement_hook(int32_t line) {
     bool statement_retry = false;
 
     while (paused() || exiting()) {
-        if (exiting())
-            park_program_thread();
+        if (exiting()) park_program_thread();
         platform::sleep_ms(10);
     }
 

@@ -37,8 +37,9 @@ void timer_slot_free(int32_t slot);
 
 void set_timer_handler(int32_t slot, double interval, int32_t handler_id, int32_t data_a,
                        int32_t data_b);
-// Without the slot (bit 0 of passed clear) the default timer, slot 0. Actions: on, off,
+// Without the slot (timer_passed_slot clear) the default timer, slot 0. Actions: on, off,
 // stop, free; others do nothing.
+enum : int32_t { timer_passed_slot = 1 };
 void set_timer_state(int32_t slot, int32_t action, int32_t passed);
 
 // Dispatches due timers that are on, once per slot. Program thread, from event_dispatch.

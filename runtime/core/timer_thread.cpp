@@ -8,7 +8,9 @@
 
 namespace {
 
-bool hold_requested() { return timer_table_hold.load(std::memory_order_acquire) == 1; }
+bool hold_requested() {
+    return timer_table_hold.load(std::memory_order_acquire) == 1;
+}
 
 void grant_requested_hold() {
     uint8_t requested = 1;
@@ -24,8 +26,7 @@ void arm_slot(timer_event_record& record, double now) {
         return;
     double interval = record.interval.load(std::memory_order_acquire);
     double last = record.last.load(std::memory_order_acquire);
-    if (!(now - last > interval))
-        return;
+    if (!(now - last > interval)) return;
     if (last == 0) {
         // The first interval starts now; no event yet.
         record.last.store(now, std::memory_order_release);
@@ -33,8 +34,7 @@ void arm_slot(timer_event_record& record, double now) {
     }
     last += interval;
     // After a long hold the schedule restarts from the present instead of catching up.
-    if (std::fabs(now - last) >= interval)
-        last = now;
+    if (std::fabs(now - last) >= interval) last = now;
     record.last.store(last, std::memory_order_release);
     record.pending.store(1, std::memory_order_release);
     hook_request.store(1, std::memory_order_release);
@@ -47,8 +47,7 @@ bool timer_pass(double now) {
     timer_event_record* table = timer_event_table.load(std::memory_order_acquire);
     for (int32_t slot = 0; slot < count; ++slot) {
         arm_slot(table[slot], now);
-        if (hold_requested())
-            return false;
+        if (hold_requested()) return false;
     }
     return true;
 }

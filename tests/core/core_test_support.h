@@ -18,8 +18,7 @@
 inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         platform::sleep_ms(1);
     }
     return true;

@@ -72,7 +72,9 @@ TEST(message_table, has_68_messages_and_unprintable_for_the_rest) {
 }
 
 TEST_F(error_reporting, critical_box_shows_message_caption_ok_and_system_modal) {
-    const critical_case shown[] = {critical_cases[0], critical_cases[2], critical_cases[26],
+    const critical_case shown[] = {critical_cases[0],
+                                   critical_cases[2],
+                                   critical_cases[26],
                                    {5, "Illegal function call", "Critical Error"}};
     for (const critical_case& c : shown) {
         headless::clear_shown_boxes();
@@ -115,7 +117,8 @@ TEST_F(error_reporting, dialog_shows_line_message_and_continues_on_yes_or_a_fail
     const dialog_case cases[] = {
         {5, 14, platform::answer_yes, "Unhandled Error #5",
          "Line:14\nIllegal function call\nContinue?"},
-        {15, 3, platform::answer_yes, "Unhandled Error #15", "Line:3\nUnprintable error\nContinue?"},
+        {15, 3, platform::answer_yes, "Unhandled Error #15",
+         "Line:3\nUnprintable error\nContinue?"},
         {258, 0, platform::answer_failed, "Unhandled Error #258",
          "Line:0\nInvalid handle\nContinue?"},
         {5, 4294967295u, 2, "Unhandled Error #5",

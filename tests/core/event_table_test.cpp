@@ -13,7 +13,9 @@ struct dispatched_event {
 };
 std::vector<dispatched_event> dispatched;
 
-void recording_handler_table(int32_t id, int32_t a, int32_t b) { dispatched.push_back({id, a, b}); }
+void recording_handler_table(int32_t id, int32_t a, int32_t b) {
+    dispatched.push_back({id, a, b});
+}
 
 class event_table_test : public lifecycle_test {
   protected:
@@ -54,9 +56,18 @@ TEST_F(event_table_test, start_up_presets_the_keys_and_the_default_timer) {
         int32_t slot, key_code, alternative;
     };
     const preset presets[] = {
-        {1, 0x3B00, 0},  {2, 0x3C00, 0},  {9, 0x4300, 0},       {10, 0x4400, 0},
-        {11, 0x4800, 100264}, {12, 0x4B00, 100260}, {13, 0x4D00, 100262}, {14, 0x5000, 100258},
-        {15, 0, 0},      {29, 0, 0},      {30, 0x8500, 0},      {31, 0x8600, 0},
+        {1, 0x3B00, 0},
+        {2, 0x3C00, 0},
+        {9, 0x4300, 0},
+        {10, 0x4400, 0},
+        {11, 0x4800, 100264},
+        {12, 0x4B00, 100260},
+        {13, 0x4D00, 100262},
+        {14, 0x5000, 100258},
+        {15, 0, 0},
+        {29, 0, 0},
+        {30, 0x8500, 0},
+        {31, 0x8600, 0},
         {0, 0, 0},
     };
     for (const preset& p : presets) {
@@ -91,8 +102,8 @@ TEST_F(event_table_test, bad_arguments_raise_error_5_and_change_nothing) {
          [] { set_strig_state(0, 0, event_on, strig_passed_controller); }},
         {"timer handler slot -1", [] { set_timer_handler(-1, 1.0, 7, 1, 2); }},
         {"timer handler slot outside", [] { set_timer_handler(1, 1.0, 7, 1, 2); }},
-        {"timer state slot outside", [] { set_timer_state(1, event_on, 1); }},
-        {"timer state free slot 0", [] { set_timer_state(0, event_free, 1); }},
+        {"timer state slot outside", [] { set_timer_state(1, event_on, timer_passed_slot); }},
+        {"timer state free slot 0", [] { set_timer_state(0, event_free, timer_passed_slot); }},
         {"timer state free default", [] { set_timer_state(9, event_free, 0); }},
     };
     for (const bad_call& c : calls) {
@@ -153,9 +164,12 @@ TEST_F(event_table_test, strig_event_numbers_pick_controller_and_button) {
     };
     const int32_t c = strig_passed_controller;
     const strig_case cases[] = {
-        {0, 0, 0, 0},         {2, 0, 0, 256},      {4, 0, 0, 1},       {6, 0, 0, 257},
-        {1020, 0, 0, 255},    {1022, 0, 0, 511},   {1024, 0, 0, -1},   {8, 3, c, 2 + 512},
-        {10, 3, c, 2 + 512},  {4, 256, c, 1 + 255 * 256}, {4, 257, c, -1}, {65534, 1, c, -1},
+        {0, 0, 0, 0},        {2, 0, 0, 256},
+        {4, 0, 0, 1},        {6, 0, 0, 257},
+        {1020, 0, 0, 255},   {1022, 0, 0, 511},
+        {1024, 0, 0, -1},    {8, 3, c, 2 + 512},
+        {10, 3, c, 2 + 512}, {4, 256, c, 1 + 255 * 256},
+        {4, 257, c, -1},     {65534, 1, c, -1},
     };
     for (const strig_case& k : cases) {
         events_startup();

@@ -5,9 +5,13 @@
 namespace {
 
 std::vector<int32_t> timer_dispatches;
-void recording_handler_table(int32_t id, int32_t, int32_t) { timer_dispatches.push_back(id); }
+void recording_handler_table(int32_t id, int32_t, int32_t) {
+    timer_dispatches.push_back(id);
+}
 
-timer_event_record& timer_slot(int32_t slot) { return timer_event_table.load()[slot]; }
+timer_event_record& timer_slot(int32_t slot) {
+    return timer_event_table.load()[slot];
+}
 
 // Timer rules on slot 0 with passes at chosen times; no thread involved.
 class timer_rules : public lifecycle_test {
@@ -28,7 +32,8 @@ TEST_F(timer_rules, first_pass_after_the_interval_only_starts_the_schedule) {
         double last;
     };
     // Not started while the running time is below the interval; then one interval more.
-    const pass passes[] = {{0.5, 0, 0.0}, {1.0, 0, 0.0}, {1.2, 0, 1.2}, {2.1, 0, 1.2}, {2.3, 1, 2.2}};
+    const pass passes[] = {
+        {0.5, 0, 0.0}, {1.0, 0, 0.0}, {1.2, 0, 1.2}, {2.1, 0, 1.2}, {2.3, 1, 2.2}};
     for (const pass& p : passes) {
         EXPECT_TRUE(timer_pass(p.now));
         EXPECT_EQ(timer_slot(0).pending.load(), p.pending) << p.now;
@@ -61,14 +66,14 @@ TEST_F(timer_rules, a_long_hold_delivers_one_event_and_restarts_from_the_present
 }
 
 TEST_F(timer_rules, a_stopped_timer_keeps_its_event_until_switched_on) {
-    set_timer_state(0, event_stop, 1);
+    set_timer_state(0, event_stop, timer_passed_slot);
     timer_pass(2.0);
     timer_pass(3.5);
     EXPECT_EQ(timer_slot(0).pending.load(), 1);
     dispatch_timers();
     EXPECT_TRUE(timer_dispatches.empty());
     hook_request.store(0);
-    set_timer_state(0, event_on, 1);
+    set_timer_state(0, event_on, timer_passed_slot);
     EXPECT_EQ(hook_request.load(), 0); // runs at the next hook call made for another reason
     statement_hook(1);
     EXPECT_EQ(timer_dispatches, std::vector<int32_t>{5});
@@ -81,7 +86,7 @@ TEST_F(timer_rules, off_and_a_new_handler_drop_the_waiting_event_and_the_schedul
         void (*change)();
     };
     const case_ cases[] = {
-        {"off", [] { set_timer_state(0, event_off, 1); }},
+        {"off", [] { set_timer_state(0, event_off, timer_passed_slot); }},
         {"handler", [] { set_timer_handler(0, 2.0, 6, 0, 0); }},
     };
     for (const case_& c : cases) {
@@ -94,7 +99,7 @@ TEST_F(timer_rules, off_and_a_new_handler_drop_the_waiting_event_and_the_schedul
         EXPECT_EQ(timer_slot(0).pending.load(), 0) << c.what;
         EXPECT_EQ(timer_slot(0).last.load(), 0.0) << c.what;
     }
-    set_timer_state(0, event_off, 1);
+    set_timer_state(0, event_off, timer_passed_slot);
     timer_pass(20.0);
     EXPECT_EQ(timer_slot(0).last.load(), 0.0); // off: not armed at all
 }
@@ -119,8 +124,7 @@ class timer_thread_test : public lifecycle_test {
         lifecycle_test::TearDown();
     }
     void stop_timer_thread() {
-        if (!timer.joinable())
-            return;
+        if (!timer.joinable()) return;
         exit_in_progress.store(1);
         timer.join();
     }
@@ -134,7 +138,7 @@ TEST_F(timer_thread_test, the_table_grows_and_reuses_slots_while_the_thread_arms
         int32_t slot = timer_slot_new();
         ASSERT_EQ(slot, expected);
         set_timer_handler(slot, 0.002, 100 + slot, 0, 0);
-        set_timer_state(slot, event_on, 1);
+        set_timer_state(slot, event_on, timer_passed_slot);
     }
     EXPECT_EQ(timer_slot_count.load(), 41);
     EXPECT_EQ(timer_table_hold.load(), 0);
@@ -143,7 +147,7 @@ TEST_F(timer_thread_test, the_table_grows_and_reuses_slots_while_the_thread_arms
     EXPECT_EQ(timer_slot(17).handler_id.load(), 117);
     EXPECT_TRUE(wait_until([] { return timer_slot(40).pending.load() == 1; }));
 
-    set_timer_state(12, event_free, 1);
+    set_timer_state(12, event_free, timer_passed_slot);
     timer_slot_free(30);
     timer_slot_free(30); // a second free must not hand the slot out twice
     EXPECT_EQ(timer_slot_new(), 30);
