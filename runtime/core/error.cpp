@@ -1,35 +1,69 @@
-// Minimal error recording; the dialog and the critical table come with error reporting.
+// Runtime errors: recording, the error dialog, critical errors and the diagnostic boxes.
 #include "runtime/core/error.h"
 
+#include "runtime/core/error_messages.h"
 #include "runtime/core/hook.h"
 #include "runtime/platform/platform.h"
 
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <pthread.h>
+#include <semaphore.h>
 
 std::atomic<uint32_t> pending_error{0};
 uint32_t error_line = 0;
 
 int32_t (*program_error_handler)(uint32_t code, uint32_t line) = nullptr;
 
+void show_critical_error_box(int32_t code) {
+    critical_error_text entry;
+    if (!critical_error_lookup(code, &entry)) {
+        entry.message = error_message(static_cast<uint32_t>(code));
+        std::snprintf(entry.caption, sizeof entry.caption, "Critical Error");
+    }
+    platform::message_box(entry.message, entry.caption,
+                          platform::box_ok | platform::box_system_modal);
+}
+
 void critical_error(int32_t code) {
-    platform::message_box("Out of memory", "Critical Error", platform::box_ok);
-    platform::process_exit(code == 0 ? 0 : 0);
+    show_critical_error_box(code);
+    platform::process_exit(0);
 }
 
 int32_t raise_error(int32_t code) {
-    uint32_t current = pending_error.load(std::memory_order_acquire);
-    if (current != 0)
+    critical_error_text entry;
+    if (critical_error_lookup(code, &entry)) critical_error(code);
+    if (code < 1) code = 5;
+    // Any thread may raise; the first error since the last report wins.
+    uint32_t current = 0;
+    if (!pending_error.compare_exchange_strong(current, static_cast<uint32_t>(code),
+                                               std::memory_order_acq_rel))
         return static_cast<int32_t>(current);
-    if (code < 1)
-        code = 5;
-    pending_error.store(static_cast<uint32_t>(code), std::memory_order_release);
     hook_request.store(1, std::memory_order_release);
     return code;
 }
 
-void show_error_dialog() { pending_error.store(0, std::memory_order_release); }
+void show_error_dialog() {
+    error_report report;
+    build_error_report(pending_error.load(std::memory_order_acquire), error_line, &report);
+    if (report.critical) {
+        platform::message_box(report.text, report.caption, platform::box_ok);
+        platform::process_exit(0);
+    }
+    int answer = platform::message_box(report.text, report.caption,
+                                       platform::box_yes_no | platform::box_system_modal);
+    if (answer == platform::answer_no || answer == platform::answer_ok) {
+        stop_request.store(1, std::memory_order_release);
+        park_program_thread();
+    }
+    // Yes, or a box that could not be shown: carry on with the next statement.
+    pending_error.store(0, std::memory_order_release);
+}
 
-void alert_box(const char* text) { platform::message_box(text, "Alert", platform::box_ok); }
+void alert_box(const char* text) {
+    platform::message_box(text, "Alert", platform::box_ok);
+}
 
 void alert_number_box(int32_t n) {
     char buffer[100] = {};
@@ -37,4 +71,56 @@ void alert_number_box(int32_t n) {
     alert_box(buffer);
 }
 
-void install_arithmetic_fault_handler() {}
+namespace {
+
+// A signal handler may not show a box (it allocates and locks), so the fault handler only
+// wakes this reporter, which raises the critical error 11 for the faulting thread.
+struct fault_reporter_state {
+    sem_t wake{};
+    std::atomic<bool> installed{false};
+    std::atomic<bool> running{false};
+};
+fault_reporter_state fault_reporter;
+
+void* report_arithmetic_fault(void*) {
+    while (sem_wait(&fault_reporter.wake) != 0) {
+    }
+    raise_error(11); // critical: ends the process
+    platform::process_exit(0);
+}
+
+// The faulting thread waits here for the end: returning would run the faulting
+// instruction again.
+void arithmetic_fault(int) {
+    if (!fault_reporter.running.load(std::memory_order_acquire)) {
+        raise_error(11); // no reporter thread could be started: report from here
+        platform::process_exit(0);
+    }
+    sem_post(&fault_reporter.wake);
+    for (;;) {
+        timespec second = {1, 0};
+        nanosleep(&second, nullptr);
+    }
+}
+
+void start_fault_reporter() {
+    if (fault_reporter.installed.exchange(true, std::memory_order_acq_rel)) return;
+    if (sem_init(&fault_reporter.wake, 0, 0) != 0) return;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t reporter;
+    if (pthread_create(&reporter, &attributes, report_arithmetic_fault, nullptr) == 0)
+        fault_reporter.running.store(true, std::memory_order_release);
+    pthread_attr_destroy(&attributes);
+}
+
+} // namespace
+
+void install_arithmetic_fault_handler() {
+    start_fault_reporter();
+    struct sigaction action = {};
+    action.sa_handler = arithmetic_fault;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+}

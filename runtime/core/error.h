@@ -17,7 +17,11 @@ extern uint32_t error_line;
 int32_t raise_error(int32_t code);
 
 // Shows "Out of memory" and the like for a critical code and ends the process (exit code 0).
+// Safe from any thread; nothing else is told and nothing is closed.
 [[noreturn]] void critical_error(int32_t code);
+// The box critical_error shows before it ends the process (OK, system-modal). A code that is
+// not in the critical table shows its ordinary message under "Critical Error".
+void show_critical_error_box(int32_t code);
 
 // A program-defined error handler, called by the statement hook instead of the dialog
 // (none in this program). pending_error is already 0 when it runs. It answers 1 to execute
@@ -31,5 +35,7 @@ void show_error_dialog();
 void alert_box(const char* text);
 void alert_number_box(int32_t n);
 
-// Makes arithmetic faults on the calling thread raise error 11.
+// Makes arithmetic faults raise error 11 (critical: the process ends). SIGFPE handlers are
+// process-wide on Linux; the program thread installs it. The first call starts a small
+// reporter thread: the handler itself only wakes it, as a signal handler may not show a box.
 void install_arithmetic_fault_handler();

@@ -8,17 +8,26 @@
 #include <atomic>
 #include <cstdint>
 
-extern std::atomic<int32_t> hook_request;    // call the hook after this statement
-extern std::atomic<uint8_t> program_paused;  // bit 0: held by the pause key
+extern std::atomic<int32_t> hook_request;   // call the hook after this statement
+extern std::atomic<uint8_t> program_paused; // bit 0: held by the pause key
 extern std::atomic<uint8_t> exit_in_progress;
 extern std::atomic<uint32_t> stopped_threads; // bit 0 program parked, bit 1 timer ended
-extern std::atomic<uint8_t> stop_request;    // the program has finished
+extern std::atomic<uint8_t> stop_request;     // the program has finished
 
-// Returns true when the statement just executed must be executed again.
+// Holds the thread while paused, parks it when the process is ending, reports a pending
+// error with line, else runs due events. Returns true when the statement just executed must
+// be executed again (only a program error handler asks for that).
 bool statement_hook(int32_t line);
 
-// Marks the program thread stopped and sleeps until the process ends.
+// Marks the program thread stopped (bit 0 of stopped_threads) and sleeps until the display
+// loop ends the process.
 [[noreturn]] void park_program_thread();
 
+// Puts every flag above, pending_error, error_line and program_error_handler back to their
+// start values. Only for tests: nothing else may run the program thread meanwhile.
+void runtime_flags_reset_for_tests();
+
 // Checked by compiled code after every statement.
-inline bool hook_requested() { return hook_request.load(std::memory_order_acquire) != 0; }
+inline bool hook_requested() {
+    return hook_request.load(std::memory_order_acquire) != 0;
+}
