@@ -4,6 +4,7 @@
 
 #include "runtime/core/devices.h"
 #include "runtime/core/events.h"
+#include "runtime/core/timer_events.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/hardware_images.h"
