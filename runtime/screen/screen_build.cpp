@@ -66,6 +66,14 @@ void become_page0(int32_t index) {
 int32_t build_text_screen(text_size old) {
     text_layout t = choose_text_layout(old);
     int64_t page_bytes = static_cast<int64_t>(t.columns) * t.rows * 2;
+    // The classic 25-row screens: their own fonts, pages on 2 KB and 4 KB boundaries.
+    if (t.rows == 25 && t.columns == 40) {
+        t.font = 17;
+        page_bytes = 2048;
+    } else if (t.rows == 25 && t.columns == 80) {
+        t.font = 16;
+        page_bytes = 4096;
+    }
     int64_t in_area = text_area_bytes / page_bytes;
     if (in_area > 8)
         in_area = 8;
