@@ -9,8 +9,7 @@ uint8_t* alpha_table = nullptr;
 
 void build_blend_tables() {
     using extended = long double;
-    if (blend_table && alpha_table)
-        return;
+    if (blend_table && alpha_table) return;
     auto* blend = static_cast<uint8_t*>(std::malloc(256 * 65536));
     auto* alpha = static_cast<uint8_t*>(std::malloc(65536));
     if (!blend || !alpha) {
@@ -28,8 +27,8 @@ void build_blend_tables() {
             }
     }
     for (int i = 0; i < 256; ++i) {
-        float u = static_cast<float>(1 - static_cast<extended>(
-                                             static_cast<float>(static_cast<extended>(i) / 255)));
+        float u = static_cast<float>(
+            1 - static_cast<extended>(static_cast<float>(static_cast<extended>(i) / 255)));
         for (int j = 0; j < 256; ++j) {
             float w = static_cast<float>(
                 1 - static_cast<extended>(static_cast<float>(static_cast<extended>(j) / 255)));

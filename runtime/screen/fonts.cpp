@@ -34,7 +34,7 @@ void font_metrics_startup() {
     struct built_in {
         int32_t font, width, height;
     };
-    static constexpr built_in fonts[] = {{8, 8, 8},   {9, 16, 8},   {14, 8, 14},
+    static constexpr built_in fonts[] = {{8, 8, 8},    {9, 16, 8},  {14, 8, 14},
                                          {15, 16, 14}, {16, 8, 16}, {17, 16, 16}};
     for (const built_in& f : fonts) {
         font_width_table[f.font] = f.width;

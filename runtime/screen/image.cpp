@@ -29,17 +29,13 @@ int32_t font_metric(const int32_t* table, int32_t font) {
 } // namespace
 
 int32_t page_table_reserve(int32_t entries) {
-    if (entries <= page_count)
-        return 1;
+    if (entries <= page_count) return 1;
     if (entries > pages.capacity) {
         int64_t wanted = entries < 64 ? 64 : entries + entries / 2;
-        if (wanted > max_page_number + 1)
-            wanted = max_page_number + 1;
-        if (wanted < entries)
-            return 0;
+        if (wanted > max_page_number + 1) wanted = max_page_number + 1;
+        if (wanted < entries) return 0;
         auto* grown = static_cast<int32_t*>(std::realloc(page_table, wanted * sizeof(int32_t)));
-        if (!grown)
-            return 0;
+        if (!grown) return 0;
         page_table = grown;
         pages.capacity = static_cast<int32_t>(wanted);
     }
@@ -49,14 +45,12 @@ int32_t page_table_reserve(int32_t entries) {
 }
 
 int32_t page_text_rows(const image_record* record) {
-    if (record->text_surface)
-        return record->height;
+    if (record->text_surface) return record->height;
     return record->height / font_metric(font_height_table, record->font);
 }
 
 int32_t page_text_columns(const image_record* record) {
-    if (record->text_surface)
-        return record->width;
+    if (record->text_surface) return record->width;
     return record->width / font_metric(font_width_table, record->font);
 }
 
@@ -71,8 +65,7 @@ int32_t set_page_font(int32_t font, image_record* record) {
 }
 
 void ensure_page(int32_t page) {
-    if (page < 0)
-        return;
+    if (page < 0) return;
     if (page > max_page_number) {
         raise_error(5);
         return;
@@ -81,14 +74,11 @@ void ensure_page(int32_t page) {
         raise_error(7);
         return;
     }
-    if (page_table[page] != 0)
-        return;
+    if (page_table[page] != 0) return;
     image_record* first = image_at(page_table[0]);
-    if (!first)
-        return;
+    if (!first) return;
     int32_t index = create_image(first->width, first->height, first->screen_mode);
-    if (!index)
-        return;
+    if (!index) return;
     image_record* record = image_at(index);
     if (record->bytes_per_pixel != 4) {
         // The pages of one screen share page 0's palette.
@@ -107,8 +97,7 @@ int32_t page_index(int32_t page) {
 }
 
 int32_t resolve_image_handle(image_handle handle) {
-    if (handle >= 0)
-        return page_index(handle);
+    if (handle >= 0) return page_index(handle);
     int64_t index = -static_cast<int64_t>(handle);
     if (index >= image_next_unused_index() || !image_at(static_cast<int32_t>(index))) {
         raise_error(258);
@@ -118,25 +107,27 @@ int32_t resolve_image_handle(image_handle handle) {
 }
 
 void set_write_page(image_handle handle) {
-    if (pending_error.load(std::memory_order_acquire))
-        return;
+    if (pending_error.load(std::memory_order_acquire)) return;
     int32_t index = resolve_image_handle(handle);
-    if (!index)
-        return;
+    if (!index) return;
     write_page_index = index;
     write_page = image_at(index);
 }
 
 void set_source_page(image_handle handle) {
-    if (pending_error.load(std::memory_order_acquire))
-        return;
+    if (pending_error.load(std::memory_order_acquire)) return;
     int32_t index = resolve_image_handle(handle);
-    if (!index)
-        return;
+    if (!index) return;
     source_page_index = index;
     source_page = image_at(index);
 }
 
-image_handle write_page_handle() { return -write_page_index; }
-image_handle source_page_handle() { return -source_page_index; }
-image_handle display_page_handle() { return -display_page_index; }
+image_handle write_page_handle() {
+    return -write_page_index;
+}
+image_handle source_page_handle() {
+    return -source_page_index;
+}
+image_handle display_page_handle() {
+    return -display_page_index;
+}

@@ -33,7 +33,7 @@ struct image_record {
     uint8_t in_use;
     uint8_t text_surface;
     uint8_t console_surface;
-    uint16_t width;  // pixels, or character cells on a text surface
+    uint16_t width; // pixels, or character cells on a text surface
     uint16_t height;
     uint8_t bytes_per_pixel;
     uint8_t bits_per_pixel;

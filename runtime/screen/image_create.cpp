@@ -44,8 +44,7 @@ mode_layout layout_of(int32_t mode) {
 } // namespace
 
 int32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, int32_t mode) {
-    if (width < 1 || height < 1 || width > max_image_side || height > max_image_side)
-        return 0;
+    if (width < 1 || height < 1 || width > max_image_side || height > max_image_side) return 0;
     int32_t index = new_image_index();
     image_record* r = image_at(index);
     mode_layout layout = layout_of(mode);
@@ -79,8 +78,7 @@ int32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, int32
     }
     r->colour_mask = colour_mask_of(r->bits_per_pixel);
     set_page_font(r->font, r);
-    if (mode == 0)
-        return index;
+    if (mode == 0) return index;
     graphics_state_block& g = r->graphics;
     g.graphics_x = static_cast<float>(width) / 2;
     g.graphics_y = static_cast<float>(height) / 2;
@@ -95,13 +93,11 @@ int32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, int32
 
 int32_t create_image(int32_t width, int32_t height, int32_t mode) {
     int32_t index = init_image_record(nullptr, width, height, mode);
-    if (!index)
-        return 0;
+    if (!index) return 0;
     image_record* r = image_at(index);
     // At most 65535 x 65535 x 4 bytes: no overflow in size_t.
     size_t cells = static_cast<size_t>(r->width) * r->height;
-    if (mode == 32)
-        build_blend_tables();
+    if (mode == 32) build_blend_tables();
     void* storage = nullptr;
     if (mode == 32 && !blend_table) {
         storage = nullptr;
@@ -126,18 +122,14 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode) {
 
 void destroy_image(int32_t index) {
     image_record* r = image_at(index);
-    if (!r)
-        return;
-    if (r->storage_flags & pixels_owned)
-        std::free(r->pixels);
-    if (r->storage_flags & palette_owned)
-        std::free(r->palette);
+    if (!r) return;
+    if (r->storage_flags & pixels_owned) std::free(r->pixels);
+    if (r->storage_flags & palette_owned) std::free(r->palette);
     release_image_index(index);
 }
 
 void free_image(image_handle handle, uint32_t passed) {
-    if (pending_error.load(std::memory_order_acquire))
-        return;
+    if (pending_error.load(std::memory_order_acquire)) return;
     int32_t index = write_page_index;
     if (passed & 1) {
         if (handle >= 0) {
@@ -147,19 +139,15 @@ void free_image(image_handle handle, uint32_t passed) {
         // Hardware images are not made on this program's road; their handles resolve to
         // error 258 like any other index never handed out.
         index = resolve_image_handle(handle);
-        if (!index)
-            return;
+        if (!index) return;
     }
     image_record* r = image_at(index);
-    if (!r)
-        return;
+    if (!r) return;
     if (r->storage_flags & screen_page) {
         raise_error(5);
         return;
     }
-    if (index == write_page_index)
-        set_write_page(display_page_handle());
-    if (index == source_page_index)
-        set_source_page(display_page_handle());
+    if (index == write_page_index) set_write_page(display_page_handle());
+    if (index == source_page_index) set_source_page(display_page_handle());
     destroy_image(index);
 }

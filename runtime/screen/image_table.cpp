@@ -31,11 +31,9 @@ image_record* slot(int32_t index) {
 // Adds one cleared chunk; 0 at the hardware-image range or when memory runs out.
 int32_t grow_table() {
     int32_t chunk = table.table_capacity / chunk_records;
-    if (chunk >= max_chunks)
-        return 0;
+    if (chunk >= max_chunks) return 0;
     auto* records = static_cast<image_record*>(std::calloc(chunk_records, sizeof(image_record)));
-    if (!records)
-        return 0;
+    if (!records) return 0;
     table.chunks[chunk].store(records, std::memory_order_release);
     table.table_capacity += chunk_records;
     return 1;
@@ -43,12 +41,10 @@ int32_t grow_table() {
 } // namespace
 
 void image_table_init() {
-    if (table.table_capacity == 0 && !grow_table())
-        critical_error(502);
+    if (table.table_capacity == 0 && !grow_table()) critical_error(502);
     if (!table.free_index_stack) {
         table.free_index_stack = static_cast<int32_t*>(std::malloc(stack_step * sizeof(int32_t)));
-        if (!table.free_index_stack)
-            critical_error(503);
+        if (!table.free_index_stack) critical_error(503);
         table.free_capacity = stack_step;
     }
     page_table_reserve(1);
@@ -74,8 +70,7 @@ int32_t new_image_index() {
     if (table.free_top >= 0) {
         index = table.free_index_stack[table.free_top--];
     } else {
-        if (table.next_unused_index == table.table_capacity && !grow_table())
-            critical_error(502);
+        if (table.next_unused_index == table.table_capacity && !grow_table()) critical_error(502);
         index = table.next_unused_index++;
     }
     slot(index)->in_use = 1;
@@ -89,8 +84,7 @@ int32_t release_image_index(int32_t index) {
     if (table.free_top >= table.free_capacity - 1) {
         auto* grown = static_cast<int32_t*>(std::realloc(
             table.free_index_stack, (table.free_capacity + stack_step) * sizeof(int32_t)));
-        if (!grown)
-            critical_error(503);
+        if (!grown) critical_error(503);
         table.free_index_stack = grown;
         table.free_capacity += stack_step;
     }
@@ -101,10 +95,11 @@ int32_t release_image_index(int32_t index) {
 }
 
 image_record* image_at(int32_t index) {
-    if (index < 0 || index >= table.next_unused_index)
-        return nullptr;
+    if (index < 0 || index >= table.next_unused_index) return nullptr;
     image_record* record = slot(index);
     return record->in_use ? record : nullptr;
 }
 
-int32_t image_next_unused_index() { return table.next_unused_index; }
+int32_t image_next_unused_index() {
+    return table.next_unused_index;
+}

@@ -9,24 +9,25 @@ uint32_t mode10_colour_table[18] = {};
 
 namespace {
 // 6-bit DAC level to 8 bits: round(v * 255 / 63); the quotient never ends in one half.
-uint32_t level8(uint32_t v) { return (v * 255 + 31) / 63; }
+uint32_t level8(uint32_t v) {
+    return (v * 255 + 31) / 63;
+}
 
 uint32_t vga_colour(uint32_t r, uint32_t g, uint32_t b) {
     return 0xFF000000u | level8(r) << 16 | level8(g) << 8 | level8(b);
 }
 
 // The sixteen standard colours as 6-bit levels (0, 21 = 0x55, 42 = 0xAA, 63 = 0xFF).
-constexpr uint8_t standard_levels[16][3] = {
-    {0, 0, 0},   {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+constexpr uint8_t standard_levels[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 constexpr uint8_t grey_levels[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
 // Five levels L0 < ... < L4 of each of the nine hue runs.
-constexpr uint8_t run_levels[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63},
-                                      {45, 49, 54, 58, 63}, {0, 7, 14, 21, 28},
-                                      {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},
-                                      {11, 12, 13, 15, 16}};
+constexpr uint8_t run_levels[9][5] = {
+    {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
 // One trip around the hue circle from blue: level numbers for red, green and blue.
 constexpr uint8_t hue_steps[24][3] = {
     {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
@@ -64,8 +65,7 @@ void palettes_startup() {
 }
 
 void apply_default_palette(image_record* record) {
-    if (record->bytes_per_pixel == 4 || !record->palette)
-        return;
+    if (record->bytes_per_pixel == 4 || !record->palette) return;
     uint32_t* palette = record->palette;
     switch (record->screen_mode) {
     case 1: {
@@ -132,8 +132,7 @@ void default_colours(uint32_t mode, uint32_t* foreground, uint32_t* background) 
 }
 
 void reset_page_colours() {
-    if (!write_page)
-        return;
+    if (!write_page) return;
     default_colours(write_page->screen_mode, &write_page->foreground_colour,
                     &write_page->background_colour);
     write_page->draw_colour = write_page->foreground_colour;

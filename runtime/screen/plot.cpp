@@ -13,13 +13,14 @@
 namespace {
 using extended = long double;
 
-bool error_pending() { return pending_error.load(std::memory_order_acquire) != 0; }
+bool error_pending() {
+    return pending_error.load(std::memory_order_acquire) != 0;
+}
 
 // Rounds a mapped coordinate to a pixel number. Values whose rounded form would not fit
 // comfortably in 64 bits (and NaN) are outside every image; nothing wraps to 32 bits.
 bool to_pixel(extended value, int64_t offset, int64_t* pixel) {
-    if (!(std::fabs(value) <= 0x1p62L))
-        return false;
+    if (!(std::fabs(value) <= 0x1p62L)) return false;
     *pixel = round_to_integer(value) + offset;
     return true;
 }
@@ -44,18 +45,15 @@ bool map_cursor(const image_record* r, int32_t* px, int32_t* py) {
         y2 = std::min<int64_t>(y2, g.view_y2);
     }
     int64_t ix = 0, iy = 0;
-    if (!to_pixel(x, offset_x, &ix) || !to_pixel(y, offset_y, &iy))
-        return false;
-    if (ix < x1 || ix > x2 || iy < y1 || iy > y2)
-        return false;
+    if (!to_pixel(x, offset_x, &ix) || !to_pixel(y, offset_y, &iy)) return false;
+    if (ix < x1 || ix > x2 || iy < y1 || iy > y2) return false;
     *px = static_cast<int32_t>(ix);
     *py = static_cast<int32_t>(iy);
     return true;
 }
 
 void plot_with(float x, float y, uint32_t colour, uint32_t passed, bool background) {
-    if (error_pending() || !write_page)
-        return;
+    if (error_pending() || !write_page) return;
     image_record* r = write_page;
     if (r->screen_mode == 0) {
         raise_error(5);
@@ -69,20 +67,19 @@ void plot_with(float x, float y, uint32_t colour, uint32_t passed, bool backgrou
         g.graphics_x = x;
         g.graphics_y = y;
     }
-    if (!(passed & 2))
-        colour = background ? r->background_colour : r->foreground_colour;
+    if (!(passed & 2)) colour = background ? r->background_colour : r->foreground_colour;
     r->draw_colour = colour;
     int32_t px = 0, py = 0;
-    if (map_cursor(r, &px, &py))
-        write_pixel(px, py, colour);
+    if (map_cursor(r, &px, &py)) write_pixel(px, py, colour);
 }
 
-bool is_zero(float v) { return v == 0.0f; } // minus zero too
+bool is_zero(float v) {
+    return v == 0.0f;
+} // minus zero too
 } // namespace
 
 void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
-    if (error_pending() || !write_page)
-        return;
+    if (error_pending() || !write_page) return;
     image_record* r = write_page;
     if (r->text_surface || ((passed & 2) && !(passed & 1))) {
         raise_error(5);
@@ -99,13 +96,10 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
             raise_error(5);
             return;
         }
-        if (x1 > x2)
-            std::swap(x1, x2);
-        if (y1 > y2)
-            std::swap(y1, y2);
+        if (x1 > x2) std::swap(x1, x2);
+        if (y1 > y2) std::swap(y1, y2);
         bool screen_orientation = (passed & 2) != 0;
-        if (!screen_orientation)
-            std::swap(y1, y2); // y grows upward
+        if (!screen_orientation) std::swap(y1, y2); // y grows upward
         extended view_w = static_cast<extended>(g.view_x2) - g.view_x1;
         extended view_h = static_cast<extended>(g.view_y2) - g.view_y1;
         g.coordinate_mode = 2;
@@ -120,9 +114,9 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
         g.window_y1 = y1;
         g.window_x2 = x2;
         g.window_y2 = y2;
-        bool identity = is_zero(x1) && is_zero(y1) && x2 == r->width - 1 &&
-                        y2 == r->height - 1 && g.scale_x == 1.0f && g.scale_y == 1.0f &&
-                        is_zero(g.offset_x) && is_zero(g.offset_y);
+        bool identity = is_zero(x1) && is_zero(y1) && x2 == r->width - 1 && y2 == r->height - 1 &&
+                        g.scale_x == 1.0f && g.scale_y == 1.0f && is_zero(g.offset_x) &&
+                        is_zero(g.offset_y);
         if (!identity) {
             g.graphics_x = static_cast<float>((static_cast<extended>(cx) - g.offset_x) / g.scale_x);
             g.graphics_y = static_cast<float>((static_cast<extended>(cy) - g.offset_y) / g.scale_y);
@@ -152,27 +146,26 @@ void plot_point_background(float x, float y, uint32_t colour, uint32_t passed) {
 
 void write_pixel(int32_t px, int32_t py, uint32_t colour) {
     image_record* r = write_page;
-    size_t cell = (static_cast<size_t>(py) * r->width + static_cast<size_t>(px)) *
-                  r->bytes_per_pixel;
+    size_t cell =
+        (static_cast<size_t>(py) * r->width + static_cast<size_t>(px)) * r->bytes_per_pixel;
     if (r->bytes_per_pixel == 1) {
         shared_store8(r->pixels + cell, static_cast<uint8_t>(colour & r->colour_mask));
         return;
     }
-    if (r->bytes_per_pixel != 4)
-        return; // text cells are not pixels
+    if (r->bytes_per_pixel != 4) return; // text cells are not pixels
     auto* target = reinterpret_cast<uint32_t*>(r->pixels + cell);
     uint32_t alpha = colour >> 24;
     if (r->alpha_disabled || alpha == 255) {
         shared_store32(target, colour);
         return;
     }
-    if (alpha == 0)
-        return;
+    if (alpha == 0) return;
     uint32_t d = shared_load32(target);
     uint32_t d_alpha = d >> 24;
     if (alpha == 127 || alpha == 128) {
         uint32_t rgb = ((d & 0xFEFEFEu) + (colour & 0xFEFEFEu)) >> 1;
-        shared_store32(target, rgb | static_cast<uint32_t>(alpha_table[alpha * 256 + d_alpha]) << 24);
+        shared_store32(target, rgb | static_cast<uint32_t>(alpha_table[alpha * 256 + d_alpha])
+                                         << 24);
         return;
     }
     const uint8_t* row = blend_table + alpha * 65536;

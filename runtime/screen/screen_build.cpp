@@ -32,8 +32,7 @@ text_layout choose_text_layout(text_size old) {
             t = {t.columns, 43, 14};
         else if (old.rows == 50)
             t = {t.columns, 50, 8};
-        if (t.columns == 40)
-            t.font += 1;
+        if (t.columns == 40) t.font += 1;
     } else if (requested_text_rows != -1) {
         t.rows = requested_text_rows;
         requested_text_rows = -1;
@@ -75,18 +74,14 @@ int32_t build_text_screen(text_size old) {
         page_bytes = 4096;
     }
     int64_t in_area = text_area_bytes / page_bytes;
-    if (in_area > 8)
-        in_area = 8;
-    if (!page_table_reserve(8))
-        return 0;
+    if (in_area > 8) in_area = 8;
+    if (!page_table_reserve(8)) return 0;
     uint8_t* area = conventional_memory + text_screen_memory;
     for (int32_t page = 0; page < 8; ++page) {
-        int32_t index =
-            page < in_area
-                ? init_image_record(area + page * page_bytes, t.columns, t.rows, 0)
-                : create_image(t.columns, t.rows, 0);
-        if (!index)
-            continue; // made on demand later, if at all
+        int32_t index = page < in_area
+                            ? init_image_record(area + page * page_bytes, t.columns, t.rows, 0)
+                            : create_image(t.columns, t.rows, 0);
+        if (!index) continue; // made on demand later, if at all
         image_record* r = image_at(index);
         set_page_font(t.font, r);
         r->storage_flags |= screen_page;
@@ -96,8 +91,7 @@ int32_t build_text_screen(text_size old) {
         area[i] = 32;
         area[i + 1] = 7;
     }
-    if (!page_table[0])
-        return 0;
+    if (!page_table[0]) return 0;
     become_page0(page_table[0]);
     return 1;
 }
@@ -107,20 +101,17 @@ int32_t build_graphics_screen(int32_t mode, text_size old) {
     switch (mode) {
     case 13:
         index = init_image_record(conventional_memory + mode13_screen_memory, 320, 200, 13);
-        if (index)
-            std::memset(conventional_memory + mode13_screen_memory, 0, mode13_page_bytes);
+        if (index) std::memset(conventional_memory + mode13_screen_memory, 0, mode13_page_bytes);
         break;
     case 11:
     case 12:
         index = create_image(640, 480, mode);
-        if (index && is_size(old, 80, 60))
-            set_page_font(8, image_at(index));
+        if (index && is_size(old, 80, 60)) set_page_font(8, image_at(index));
         break;
     case 9:
     case 10:
         index = create_image(640, 350, mode);
-        if (index && is_size(old, 80, 43))
-            set_page_font(8, image_at(index));
+        if (index && is_size(old, 80, 43)) set_page_font(8, image_at(index));
         break;
     case 2:
     case 8:
@@ -130,8 +121,7 @@ int32_t build_graphics_screen(int32_t mode, text_size old) {
         index = create_image(320, 200, mode);
         break;
     }
-    if (!index)
-        return 0;
+    if (!index) return 0;
     become_page0(index);
     return 1;
 }
@@ -139,20 +129,16 @@ int32_t build_graphics_screen(int32_t mode, text_size old) {
 
 text_size current_text_size() {
     image_record* first = page_count > 0 ? image_at(page_table[0]) : nullptr;
-    if (!first)
-        return {0, 0};
+    if (!first) return {0, 0};
     return {page_text_columns(first), page_text_rows(first)};
 }
 
 void release_screen() {
-    if (page_count < 1 || page_table[0] == 0)
-        return;
+    if (page_count < 1 || page_table[0] == 0) return;
     for (int32_t page = 1; page < page_count; ++page)
-        if (page_table[page])
-            destroy_image(page_table[page]);
+        if (page_table[page]) destroy_image(page_table[page]);
     if (screen_is_image) {
-        if (image_record* first = image_at(page_table[0]))
-            first->storage_flags &= ~screen_page;
+        if (image_record* first = image_at(page_table[0])) first->storage_flags &= ~screen_page;
     } else {
         destroy_image(page_table[0]);
     }
@@ -167,7 +153,6 @@ int32_t build_screen(int32_t mode, text_size old_size) {
         screen_is_image = 1;
         return 1;
     }
-    if (mode == 0)
-        return build_text_screen(old_size);
+    if (mode == 0) return build_text_screen(old_size);
     return build_graphics_screen(mode, old_size);
 }

@@ -15,6 +15,17 @@ constexpr const char* icon_art[16] = {
     "#o    .**.    o#", "#o     ..     o#", " #o          o# ", " #o          o# ",
     "  #oo      oo#  ", "   ##oooooo##   ", "     ######     ", "                "};
 
+constexpr bool icon_rows_are_16_wide() {
+    for (const char* row : icon_art) {
+        int length = 0;
+        while (row[length])
+            ++length;
+        if (length != 16) return false;
+    }
+    return true;
+}
+static_assert(icon_rows_are_16_wide());
+
 uint32_t icon_colour(char c) {
     switch (c) {
     case '#':
@@ -32,8 +43,7 @@ uint32_t icon_colour(char c) {
 
 void fill_icon(image_handle handle, int32_t scale) {
     image_record* r = handle < 0 ? image_at(-handle) : nullptr;
-    if (!r)
-        return;
+    if (!r) return;
     auto* pixels = reinterpret_cast<uint32_t*>(r->pixels);
     for (int32_t y = 0; y < 16 * scale; ++y)
         for (int32_t x = 0; x < 16 * scale; ++x)

@@ -5,16 +5,14 @@
 namespace {
 bool row_is(const uint8_t* row, uint8_t value) {
     for (int x = 0; x < 8; ++x)
-        if (row[x] != value)
-            return false;
+        if (row[x] != value) return false;
     return true;
 }
 
 bool glyph_is(int32_t font, uint32_t c, uint8_t value) {
     const uint8_t* glyph = glyph_of(font, c);
     for (int row = 0; row < font_height_table[font]; ++row)
-        if (!row_is(glyph + row * 8, value))
-            return false;
+        if (!row_is(glyph + row * 8, value)) return false;
     return true;
 }
 } // namespace
@@ -23,10 +21,9 @@ TEST_F(screen_test, font_metrics) {
     struct metrics {
         int32_t font, width, height, flags;
     };
-    const metrics cases[] = {{8, 8, 8, 16},   {9, 16, 8, 16},   {14, 8, 14, 16},
-                             {15, 16, 14, 16}, {16, 8, 16, 16}, {17, 16, 16, 16},
-                             {10, 0, 0, 0},   {13, 0, 0, 0},    {18, 0, 0, 0},
-                             {31, 0, 0, 0},   {0, 0, 0, 0},     {48, 0, 0, 0}};
+    const metrics cases[] = {{8, 8, 8, 16},   {9, 16, 8, 16},   {14, 8, 14, 16}, {15, 16, 14, 16},
+                             {16, 8, 16, 16}, {17, 16, 16, 16}, {10, 0, 0, 0},   {13, 0, 0, 0},
+                             {18, 0, 0, 0},   {31, 0, 0, 0},    {0, 0, 0, 0},    {48, 0, 0, 0}};
     EXPECT_EQ(font_table_size, 49);
     for (const metrics& c : cases) {
         EXPECT_EQ(font_width_table[c.font], c.width) << c.font;
@@ -79,9 +76,9 @@ TEST_F(screen_test, code_page_table) {
         int byte;
         uint16_t code_point;
     };
-    const mapping cases[] = {{0, 0x20},     {1, 0x263A},  {7, 0x2022},  {13, 0x266A},
-                             {31, 0x25BC},  {32, 0x20},   {65, 0x41},   {126, 0x7E},
-                             {127, 0x2302}, {128, 0xC7},  {176, 0x2591}, {219, 0x2588},
+    const mapping cases[] = {{0, 0x20},     {1, 0x263A},   {7, 0x2022},   {13, 0x266A},
+                             {31, 0x25BC},  {32, 0x20},    {65, 0x41},    {126, 0x7E},
+                             {127, 0x2302}, {128, 0xC7},   {176, 0x2591}, {219, 0x2588},
                              {227, 0x3C0},  {254, 0x25A0}, {255, 0x20}};
     for (const mapping& c : cases)
         EXPECT_EQ(code_page_table[c.byte], c.code_point) << c.byte;

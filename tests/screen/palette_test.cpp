@@ -7,10 +7,10 @@ TEST_F(screen_test, default_palette_check_values) {
         int index;
         uint32_t colour;
     };
-    const entry cases[] = {{0, 0xFF000000},  {7, 0xFFAAAAAA},   {15, 0xFFFFFFFF},
-                           {17, 0xFF141414}, {23, 0xFF616161},  {32, 0xFF0000FF},
-                           {33, 0xFF4100FF}, {40, 0xFFFF0000},  {48, 0xFF00FF00},
-                           {56, 0xFF7D7DFF}, {104, 0xFF000071}, {200, 0xFF202041},
+    const entry cases[] = {{0, 0xFF000000},   {7, 0xFFAAAAAA},   {15, 0xFFFFFFFF},
+                           {17, 0xFF141414},  {23, 0xFF616161},  {32, 0xFF0000FF},
+                           {33, 0xFF4100FF},  {40, 0xFFFF0000},  {48, 0xFF00FF00},
+                           {56, 0xFF7D7DFF},  {104, 0xFF000071}, {200, 0xFF202041},
                            {247, 0xFF2D3141}, {248, 0xFF000000}, {255, 0xFF000000}};
     for (const entry& c : cases)
         EXPECT_EQ(default_palette[c.index], c.colour) << c.index;
@@ -33,12 +33,30 @@ TEST_F(screen_test, new_image_palettes_by_mode) {
         uint32_t colour;
     };
     const entry cases[] = {
-        {256, 0, 0xFF000000}, {256, 15, 0xFFFFFFFF}, {256, 33, 0xFF4100FF}, {256, 250, 0xFF000000},
-        {12, 9, 0xFF5555FF},  {12, 16, 0},           {12, 255, 0},          {9, 6, 0xFFAA5500},
-        {9, 8, 0xFF555555},   {9, 16, 0},            {1, 0, 0xFF000000},    {1, 1, 0xFF00AAAA},
-        {1, 2, 0xFFAA00AA},   {1, 3, 0xFFAAAAAA},    {1, 4, 0},             {2, 1, 0x00FFFFFF},
-        {11, 0, 0},           {11, 1, 0x00FFFFFF},   {10, 3, 0},            {10, 5, 4},
-        {10, 7, 8},           {13, 200, 0xFF202041}, {0, 7, 0xFFAAAAAA},    {7, 16, 0},
+        {256, 0, 0xFF000000},
+        {256, 15, 0xFFFFFFFF},
+        {256, 33, 0xFF4100FF},
+        {256, 250, 0xFF000000},
+        {12, 9, 0xFF5555FF},
+        {12, 16, 0},
+        {12, 255, 0},
+        {9, 6, 0xFFAA5500},
+        {9, 8, 0xFF555555},
+        {9, 16, 0},
+        {1, 0, 0xFF000000},
+        {1, 1, 0xFF00AAAA},
+        {1, 2, 0xFFAA00AA},
+        {1, 3, 0xFFAAAAAA},
+        {1, 4, 0},
+        {2, 1, 0x00FFFFFF},
+        {11, 0, 0},
+        {11, 1, 0x00FFFFFF},
+        {10, 3, 0},
+        {10, 5, 4},
+        {10, 7, 8},
+        {13, 200, 0xFF202041},
+        {0, 7, 0xFFAAAAAA},
+        {7, 16, 0},
     };
     for (const entry& c : cases) {
         image_record* r = image_at(-new_image(4, 4, c.mode, 1));
@@ -56,9 +74,17 @@ TEST_F(screen_test, default_colours_by_mode) {
         int32_t mode;
         uint32_t foreground, background;
     };
-    const colours cases[] = {{0, 7, 0},   {1, 3, 0},   {2, 1, 0},  {7, 15, 0},
-                             {9, 15, 0},  {10, 3, 0},  {11, 1, 0}, {12, 15, 0},
-                             {13, 15, 0}, {256, 15, 0}, {32, 0xFFFFFFFF, 0xFF000000}};
+    const colours cases[] = {{0, 7, 0},
+                             {1, 3, 0},
+                             {2, 1, 0},
+                             {7, 15, 0},
+                             {9, 15, 0},
+                             {10, 3, 0},
+                             {11, 1, 0},
+                             {12, 15, 0},
+                             {13, 15, 0},
+                             {256, 15, 0},
+                             {32, 0xFFFFFFFF, 0xFF000000}};
     for (const colours& c : cases) {
         image_handle handle = new_image(2, 2, c.mode, 1);
         image_record* r = image_at(-handle);

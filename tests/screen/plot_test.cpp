@@ -10,14 +10,15 @@ namespace {
 constexpr float nan_value = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf_value = std::numeric_limits<float>::infinity();
 
-uint8_t pixel(int x, int y) { return write_page->pixels[y * write_page->width + x]; }
+uint8_t pixel(int x, int y) {
+    return write_page->pixels[y * write_page->width + x];
+}
 
 // Every pixel that differs from zero, as y * width + x.
 std::vector<int> lit_pixels() {
     std::vector<int> lit;
     for (int i = 0; i < write_page->width * write_page->height; ++i)
-        if (write_page->pixels[i])
-            lit.push_back(i);
+        if (write_page->pixels[i]) lit.push_back(i);
     return lit;
 }
 } // namespace
@@ -46,7 +47,7 @@ TEST_F(screen_test, renderer_window_sample_mappings) {
         int px, py; // -1: not stored
     };
     const mapping cases[] = {
-        {-2.5f, -1.5f, 0, 479}, {1.0f, 1.5f, 639, 0},  {0.0f, 0.0f, 456, 240},
+        {-2.5f, -1.5f, 0, 479}, {1.0f, 1.5f, 639, 0},    {0.0f, 0.0f, 456, 240},
         {1.01f, 0.0f, -1, -1},  {-2.503f, 0.0f, -1, -1}, {0.0f, 1.51f, -1, -1},
     };
     make_renderer_screen();
@@ -55,8 +56,7 @@ TEST_F(screen_test, renderer_window_sample_mappings) {
         std::memset(write_page->pixels, 0, 640 * 480);
         plot_point(c.x, c.y, 1031, 2);
         std::vector<int> expected;
-        if (c.px >= 0)
-            expected.push_back(c.py * 640 + c.px);
+        if (c.px >= 0) expected.push_back(c.py * 640 + c.px);
         EXPECT_EQ(lit_pixels(), expected) << c.x << ", " << c.y;
         if (c.px >= 0) {
             EXPECT_EQ(pixel(c.px, c.py), 7);
@@ -74,10 +74,10 @@ TEST_F(screen_test, plotting_in_pixel_coordinates) {
         uint8_t stored;
     };
     const point cases[] = {
-        {2.5f, 0.5f, 1, 2, 2, 0, 1},     {3.5f, 1.5f, 1, 2, 4, 2, 1},
-        {-0.5f, 0, 1, 2, 0, 0, 1},       {-0.6f, 0, 1, 2, -1, -1, 0},
-        {639.5f, 0, 1, 2, -1, -1, 0},    {0, 479.5f, 1, 2, -1, -1, 0},
-        {300, 7, 300, 2, 300, 7, 44},    {5, 5, 0, 0, 5, 5, 15},
+        {2.5f, 0.5f, 1, 2, 2, 0, 1},      {3.5f, 1.5f, 1, 2, 4, 2, 1},
+        {-0.5f, 0, 1, 2, 0, 0, 1},        {-0.6f, 0, 1, 2, -1, -1, 0},
+        {639.5f, 0, 1, 2, -1, -1, 0},     {0, 479.5f, 1, 2, -1, -1, 0},
+        {300, 7, 300, 2, 300, 7, 44},     {5, 5, 0, 0, 5, 5, 15},
         {6, 6, 0xFFFFFFFF, 2, 6, 6, 255},
     };
     make_renderer_screen();
@@ -85,8 +85,7 @@ TEST_F(screen_test, plotting_in_pixel_coordinates) {
         std::memset(write_page->pixels, 0, 640 * 480);
         plot_point(c.x, c.y, c.colour, c.passed);
         std::vector<int> expected;
-        if (c.px >= 0)
-            expected.push_back(c.py * 640 + c.px);
+        if (c.px >= 0) expected.push_back(c.py * 640 + c.px);
         EXPECT_EQ(lit_pixels(), expected) << c.x << ", " << c.y;
         if (c.px >= 0) {
             EXPECT_EQ(pixel(c.px, c.py), c.stored) << c.x << ", " << c.y;
@@ -110,11 +109,11 @@ TEST_F(screen_test, relative_and_background_plots) {
 // Coordinates far outside the image must not wrap to a pixel inside it, nor write past it.
 TEST_F(screen_test, huge_and_nan_coordinates_store_nothing) {
     const float cases[][2] = {
-        {4294967296.0f, 0},   {0, 4294967296.0f},       {4294967296.0f + 1024, 2},
-        {-4294967296.0f, 5},  {1e30f, 1e30f},           {-1e30f, 0},
-        {nan_value, 0},       {0, nan_value},           {inf_value, 0},
-        {0, -inf_value},      {2147483648.0f, 1},       {-2147483648.0f, 1},
-        {9.3e18f, 0},         {-9.3e18f, 0},            {3.4e38f, -3.4e38f},
+        {4294967296.0f, 0},  {0, 4294967296.0f}, {4294967296.0f + 1024, 2},
+        {-4294967296.0f, 5}, {1e30f, 1e30f},     {-1e30f, 0},
+        {nan_value, 0},      {0, nan_value},     {inf_value, 0},
+        {0, -inf_value},     {2147483648.0f, 1}, {-2147483648.0f, 1},
+        {9.3e18f, 0},        {-9.3e18f, 0},      {3.4e38f, -3.4e38f},
     };
     make_renderer_screen();
     for (const auto& c : cases) {
@@ -223,9 +222,12 @@ TEST_F(screen_test, blending_on_32_bit_pages) {
         uint32_t after;
     };
     const blend_case cases[] = {
-        {0xFF102030, 0x00FFFFFF, 0, 0xFF102030}, {0xFF102030, 0xFFABCDEF, 0, 0xFFABCDEF},
-        {0xFF102030, 0x00FFFFFF, 1, 0x00FFFFFF}, {0xFF000000, 0x80FEFEFE, 0, 0xFF7F7F7F},
-        {0xFF000000, 0x7F000000 | 0xFE0000, 0, 0xFF7F0000}, {0x00000000, 0x40FF0000, 0, 0x40400000},
+        {0xFF102030, 0x00FFFFFF, 0, 0xFF102030},
+        {0xFF102030, 0xFFABCDEF, 0, 0xFFABCDEF},
+        {0xFF102030, 0x00FFFFFF, 1, 0x00FFFFFF},
+        {0xFF000000, 0x80FEFEFE, 0, 0xFF7F7F7F},
+        {0xFF000000, 0x7F000000 | 0xFE0000, 0, 0xFF7F0000},
+        {0x00000000, 0x40FF0000, 0, 0x40400000},
         {0xFF0000FF, 0xBFFF0000, 0, 0xFFBF0040},
     };
     image_handle handle = new_image(4, 4, 32, 1);

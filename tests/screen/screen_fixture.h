@@ -11,7 +11,7 @@
 #include <cstring>
 
 class screen_test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pending_error.store(0);
         display_loop_started.store(0);

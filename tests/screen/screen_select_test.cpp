@@ -9,14 +9,13 @@
 namespace {
 // Stands in for the display loop: grants every hold request and counts them.
 class fake_frame_builder {
-public:
+  public:
     fake_frame_builder() {
         display_loop_started.store(1);
         worker_ = std::thread([this] {
             while (!stop_.load(std::memory_order_acquire)) {
                 int32_t requested = 1;
-                if (frame_build_hold.compare_exchange_strong(requested, 2))
-                    grants_.fetch_add(1);
+                if (frame_build_hold.compare_exchange_strong(requested, 2)) grants_.fetch_add(1);
                 std::this_thread::yield();
             }
         });
@@ -28,7 +27,7 @@ public:
     }
     int grants() const { return grants_.load(); }
 
-private:
+  private:
     std::atomic<bool> stop_{false};
     std::atomic<int> grants_{0};
     std::thread worker_;
@@ -75,10 +74,10 @@ TEST_F(screen_test, new_image_refuses_bad_sizes_and_modes) {
     struct bad_call {
         int32_t width, height, mode;
     };
-    const bad_call cases[] = {{0, 10, 256},     {10, 0, 256},    {-1, 10, 256},
-                              {10, 10, 3},      {10, 10, 6},     {10, 10, 14},
-                              {10, 10, 31},     {10, 10, 255},   {10, 10, -1},
-                              {65536, 1, 256},  {1, 65536, 32},  {INT32_MAX, INT32_MAX, 256}};
+    const bad_call cases[] = {{0, 10, 256},    {10, 0, 256},   {-1, 10, 256},
+                              {10, 10, 3},     {10, 10, 6},    {10, 10, 14},
+                              {10, 10, 31},    {10, 10, 255},  {10, 10, -1},
+                              {65536, 1, 256}, {1, 65536, 32}, {INT32_MAX, INT32_MAX, 256}};
     for (const bad_call& c : cases) {
         pending_error.store(0);
         screen_snapshot before = snapshot();
@@ -112,12 +111,19 @@ TEST_F(screen_test, select_screen_refusals_change_nothing) {
     };
     image_handle released = new_image(4, 4, 256, 1);
     free_image(released, 1);
-    const bad_select cases[] = {
-        {3, 0, 0, 1, 5},          {6, 0, 0, 1, 5},         {14, 0, 0, 1, 5},
-        {256, 0, 0, 1, 5},        {-1, 0, 0, 1, 258},      {-99, 0, 0, 1, 258},
-        {released, 0, 0, 1, 258}, {INT32_MIN, 0, 0, 1, 258}, {-3, 0, 0, 1, 5},
-        {0, -1, 0, 4, 5},         {0, 0, -2, 8, 5},        {0, 1, -1, 12, 5},
-        {0, max_page_number + 1, 0, 4, 5}};
+    const bad_select cases[] = {{3, 0, 0, 1, 5},
+                                {6, 0, 0, 1, 5},
+                                {14, 0, 0, 1, 5},
+                                {256, 0, 0, 1, 5},
+                                {-1, 0, 0, 1, 258},
+                                {-99, 0, 0, 1, 258},
+                                {released, 0, 0, 1, 258},
+                                {INT32_MIN, 0, 0, 1, 258},
+                                {-3, 0, 0, 1, 5},
+                                {0, -1, 0, 4, 5},
+                                {0, 0, -2, 8, 5},
+                                {0, 1, -1, 12, 5},
+                                {0, max_page_number + 1, 0, 4, 5}};
     for (const bad_select& c : cases) {
         pending_error.store(0);
         screen_snapshot before = snapshot();
@@ -165,11 +171,10 @@ TEST_F(screen_test, classic_modes) {
         int32_t mode, width, height, font;
         int16_t bottom_row;
     };
-    const mode_case cases[] = {{1, 320, 200, 8, 24},  {2, 640, 200, 8, 24},
-                               {7, 320, 200, 8, 24},  {8, 640, 200, 8, 24},
-                               {9, 640, 350, 14, 24}, {10, 640, 350, 14, 24},
-                               {11, 640, 480, 16, 29}, {12, 640, 480, 16, 29},
-                               {13, 320, 200, 8, 24}};
+    const mode_case cases[] = {
+        {1, 320, 200, 8, 24},   {2, 640, 200, 8, 24},   {7, 320, 200, 8, 24},
+        {8, 640, 200, 8, 24},   {9, 640, 350, 14, 24},  {10, 640, 350, 14, 24},
+        {11, 640, 480, 16, 29}, {12, 640, 480, 16, 29}, {13, 320, 200, 8, 24}};
     for (const mode_case& c : cases) {
         select_screen(c.mode, 0, 0, 0, 0, 1);
         ASSERT_EQ(error(), 0u) << c.mode;
@@ -264,10 +269,10 @@ TEST_F(screen_test, select_font_rules) {
     };
     image_handle graphics = new_image(640, 480, 256, 1);
     const font_case cases[] = {
-        {8, graphics, 1, 0},   {14, graphics, 1, 0}, {9, graphics, 1, 0},
+        {8, graphics, 1, 0},    {14, graphics, 1, 0},   {9, graphics, 1, 0},
         {10, graphics, 1, 258}, {13, graphics, 1, 258}, {18, graphics, 1, 258},
         {31, graphics, 1, 258}, {32, graphics, 1, 258}, {48, graphics, 1, 258},
-        {-8, graphics, 1, 258}, {8, -1, 1, 258},       {8, -500, 1, 258}};
+        {-8, graphics, 1, 258}, {8, -1, 1, 258},        {8, -500, 1, 258}};
     for (const font_case& c : cases) {
         pending_error.store(0);
         select_font(c.font, c.handle, c.passed);
