@@ -52,8 +52,10 @@ void image_table_init() {
 
 void image_table_startup() {
     image_table_init();
-    // Every chunk is cleared; storage of earlier images is left behind (start-up runs once
-    // in the program, more often only in tests).
+    // Start-up runs once in the program; tests run it again, so images left from before
+    // give back what they own.
+    for (int32_t index = 0; index < table.next_unused_index; ++index)
+        destroy_image(index);
     for (int32_t chunk = 0; chunk < table.table_capacity / chunk_records; ++chunk)
         std::memset(static_cast<void*>(table.chunks[chunk].load(std::memory_order_relaxed)), 0,
                     chunk_records * sizeof(image_record));
