@@ -1,5 +1,11 @@
-// Current pages and page table; the image table comes with the screen model.
+// Current pages, the page table of the current screen, handle resolution and page fonts.
 #include "runtime/screen/image.h"
+
+#include "runtime/core/error.h"
+#include "runtime/screen/fonts.h"
+
+#include <cstdlib>
+#include <cstring>
 
 int32_t write_page_index = 0;
 image_record* write_page = nullptr;
@@ -9,3 +15,119 @@ int32_t display_page_index = 0;
 image_record* display_page = nullptr;
 int32_t* page_table = nullptr;
 int32_t page_count = 0;
+
+namespace {
+struct page_table_state {
+    int32_t capacity = 0;
+};
+page_table_state pages;
+
+int32_t font_metric(const int32_t* table, int32_t font) {
+    int32_t value = (font >= 0 && font < font_table_size) ? table[font] : 0;
+    return value > 0 ? value : 1;
+}
+} // namespace
+
+int32_t page_table_reserve(int32_t entries) {
+    if (entries <= page_count) return 1;
+    if (entries > pages.capacity) {
+        int64_t wanted = entries < 64 ? 64 : entries + entries / 2;
+        if (wanted > max_page_number + 1) wanted = max_page_number + 1;
+        if (wanted < entries) return 0;
+        auto* grown = static_cast<int32_t*>(std::realloc(page_table, wanted * sizeof(int32_t)));
+        if (!grown) return 0;
+        page_table = grown;
+        pages.capacity = static_cast<int32_t>(wanted);
+    }
+    std::memset(page_table + page_count, 0, (entries - page_count) * sizeof(int32_t));
+    page_count = entries;
+    return 1;
+}
+
+int32_t page_text_rows(const image_record* record) {
+    if (record->text_surface) return record->height;
+    return record->height / font_metric(font_height_table, record->font);
+}
+
+int32_t page_text_columns(const image_record* record) {
+    if (record->text_surface) return record->width;
+    return record->width / font_metric(font_width_table, record->font);
+}
+
+int32_t set_page_font(int32_t font, image_record* record) {
+    record->font = font;
+    record->cursor_column = 1;
+    record->cursor_row = 1;
+    record->text_top_row = 1;
+    int32_t rows = page_text_rows(record);
+    record->text_bottom_row = static_cast<int16_t>(rows - 1 < 1 ? 1 : rows - 1);
+    return 1;
+}
+
+void ensure_page(int32_t page) {
+    if (page < 0) return;
+    if (page > max_page_number) {
+        raise_error(5);
+        return;
+    }
+    if (!page_table_reserve(page + 1)) {
+        raise_error(7);
+        return;
+    }
+    if (page_table[page] != 0) return;
+    image_record* first = image_at(page_table[0]);
+    if (!first) return;
+    int32_t index = create_image(first->width, first->height, first->screen_mode);
+    if (!index) return;
+    image_record* record = image_at(index);
+    if (record->bytes_per_pixel != 4) {
+        // The pages of one screen share page 0's palette.
+        std::free(record->palette);
+        record->palette = first->palette;
+        record->storage_flags &= ~palette_owned;
+    }
+    record->storage_flags |= screen_page;
+    set_page_font(first->font, record);
+    page_table[page] = index;
+}
+
+int32_t page_index(int32_t page) {
+    ensure_page(page);
+    return (page >= 0 && page < page_count) ? page_table[page] : 0;
+}
+
+int32_t resolve_image_handle(image_handle handle) {
+    if (handle >= 0) return page_index(handle);
+    int64_t index = -static_cast<int64_t>(handle);
+    if (index >= image_next_unused_index() || !image_at(static_cast<int32_t>(index))) {
+        raise_error(258);
+        return 0;
+    }
+    return static_cast<int32_t>(index);
+}
+
+void set_write_page(image_handle handle) {
+    if (pending_error.load(std::memory_order_acquire)) return;
+    int32_t index = resolve_image_handle(handle);
+    if (!index) return;
+    write_page_index = index;
+    write_page = image_at(index);
+}
+
+void set_source_page(image_handle handle) {
+    if (pending_error.load(std::memory_order_acquire)) return;
+    int32_t index = resolve_image_handle(handle);
+    if (!index) return;
+    source_page_index = index;
+    source_page = image_at(index);
+}
+
+image_handle write_page_handle() {
+    return -write_page_index;
+}
+image_handle source_page_handle() {
+    return -source_page_index;
+}
+image_handle display_page_handle() {
+    return -display_page_index;
+}

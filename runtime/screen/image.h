@@ -33,7 +33,7 @@ struct image_record {
     uint8_t in_use;
     uint8_t text_surface;
     uint8_t console_surface;
-    uint16_t width;  // pixels, or character cells on a text surface
+    uint16_t width; // pixels, or character cells on a text surface
     uint16_t height;
     uint8_t bytes_per_pixel;
     uint8_t bits_per_pixel;
@@ -89,6 +89,23 @@ image_handle display_page_handle();
 // Record of a live index (nullptr otherwise); addresses never change.
 image_record* image_at(int32_t index);
 int32_t image_next_unused_index();
+
+// Limits: indices stop below the hardware-image handle range (reaching it is critical error
+// 502); widths and heights fit the records' 16-bit fields; page numbers stop at
+// max_page_number (error 5 beyond it).
+constexpr int32_t image_index_limit = 8388608;
+constexpr int32_t max_image_side = 65535;
+constexpr int32_t max_page_number = 65535;
+
+// Frees the storage the record owns and releases its index (no checks, no error).
+void destroy_image(int32_t index);
+// Makes the page table hold at least entries entries (new ones 0); 0 when it cannot grow.
+int32_t page_table_reserve(int32_t entries);
+// ensure_page, then the page's index; 0 when the page does not exist.
+int32_t page_index(int32_t page);
+// Text grid of an image: cells on a text surface, else pixels / the font's cell size.
+int32_t page_text_rows(const image_record* record);
+int32_t page_text_columns(const image_record* record);
 
 // Current pages. The display page is read by the display loop: see frames.h.
 extern int32_t write_page_index;

@@ -16,3 +16,7 @@ void palettes_startup();
 void apply_default_palette(image_record* record);
 // Sets the write page's colours to the defaults of its screen mode.
 void reset_page_colours();
+// Default foreground and background colours of a screen mode.
+void default_colours(uint32_t mode, uint32_t* foreground, uint32_t* background);
+// Colour mask of a pixel depth: (1 << bits) - 1, all ones for 32 bits.
+uint32_t colour_mask_of(uint32_t bits_per_pixel);

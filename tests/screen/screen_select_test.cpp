@@ -1,0 +1,300 @@
+#include "screen_fixture.h"
+
+#include "runtime/display/frames.h"
+#include "runtime/screen/fonts.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+// Stands in for the display loop: grants every hold request and counts them.
+class fake_frame_builder {
+  public:
+    fake_frame_builder() {
+        display_loop_started.store(1);
+        worker_ = std::thread([this] {
+            while (!stop_.load(std::memory_order_acquire)) {
+                int32_t requested = 1;
+                if (frame_build_hold.compare_exchange_strong(requested, 2)) grants_.fetch_add(1);
+                std::this_thread::yield();
+            }
+        });
+    }
+    ~fake_frame_builder() {
+        stop_.store(true, std::memory_order_release);
+        worker_.join();
+        display_loop_started.store(0);
+    }
+    int grants() const { return grants_.load(); }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> grants_{0};
+    std::thread worker_;
+};
+
+// Everything that describes the current screen, to show that bad input changes nothing.
+struct screen_snapshot {
+    int32_t pages[8];
+    int32_t count, write, source, display, unused;
+    bool operator==(const screen_snapshot&) const = default;
+};
+
+screen_snapshot snapshot() {
+    screen_snapshot s = {};
+    for (int i = 0; i < 8 && i < page_count; ++i)
+        s.pages[i] = page_table[i];
+    s.count = page_count;
+    s.write = write_page_index;
+    s.source = source_page_index;
+    s.display = display_page_index;
+    s.unused = image_next_unused_index();
+    return s;
+}
+} // namespace
+
+TEST_F(screen_test, startup_text_screen) {
+    image_record* page0 = display_page;
+    EXPECT_EQ(page0->width, 80);
+    EXPECT_EQ(page0->height, 25);
+    EXPECT_EQ(page0->font, 16);
+    EXPECT_EQ(page0->text_bottom_row, 24);
+    EXPECT_EQ(page0->pixels, conventional_memory + text_screen_memory);
+    EXPECT_EQ(image_at(page_table[7])->pixels, conventional_memory + text_screen_memory + 7 * 4096);
+    EXPECT_FALSE(page0->storage_flags & pixels_owned);
+    EXPECT_TRUE(image_at(page_table[7])->storage_flags & screen_page);
+    for (size_t i = 0; i < 65536; i += 2) {
+        ASSERT_EQ(conventional_memory[text_screen_memory + i], 32) << i;
+        ASSERT_EQ(conventional_memory[text_screen_memory + i + 1], 7) << i;
+    }
+    EXPECT_EQ(new_image(640, 480, 256, 1), -12);
+}
+
+TEST_F(screen_test, new_image_refuses_bad_sizes_and_modes) {
+    struct bad_call {
+        int32_t width, height, mode;
+    };
+    const bad_call cases[] = {{0, 10, 256},    {10, 0, 256},   {-1, 10, 256},
+                              {10, 10, 3},     {10, 10, 6},    {10, 10, 14},
+                              {10, 10, 31},    {10, 10, 255},  {10, 10, -1},
+                              {65536, 1, 256}, {1, 65536, 32}, {INT32_MAX, INT32_MAX, 256}};
+    for (const bad_call& c : cases) {
+        pending_error.store(0);
+        screen_snapshot before = snapshot();
+        EXPECT_EQ(new_image(c.width, c.height, c.mode, 1), 0) << c.width << " " << c.mode;
+        EXPECT_EQ(error(), 5u);
+        EXPECT_EQ(snapshot(), before);
+    }
+    pending_error.store(0);
+    EXPECT_EQ(new_image(1, 1, 256, 1), -12);
+}
+
+TEST_F(screen_test, nothing_happens_while_an_error_is_pending) {
+    make_renderer_screen();
+    screen_snapshot before = snapshot();
+    pending_error.store(9);
+    EXPECT_EQ(new_image(10, 10, 256, 1), 0);
+    select_screen(12, 0, 0, 0, 0, 1);
+    select_screen(0, 0, 1, 1, 0, 13);
+    select_font(8, 0, 0);
+    free_image(-12, 1);
+    set_write_page(-10);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(write_page->font, 16);
+    EXPECT_EQ(error(), 9u);
+}
+
+TEST_F(screen_test, select_screen_refusals_change_nothing) {
+    struct bad_select {
+        int32_t mode, active, visual;
+        uint32_t passed, expected;
+    };
+    image_handle released = new_image(4, 4, 256, 1);
+    free_image(released, 1);
+    const bad_select cases[] = {{3, 0, 0, 1, 5},
+                                {6, 0, 0, 1, 5},
+                                {14, 0, 0, 1, 5},
+                                {256, 0, 0, 1, 5},
+                                {-1, 0, 0, 1, 258},
+                                {-99, 0, 0, 1, 258},
+                                {released, 0, 0, 1, 258},
+                                {INT32_MIN, 0, 0, 1, 258},
+                                {-3, 0, 0, 1, 5},
+                                {0, -1, 0, 4, 5},
+                                {0, 0, -2, 8, 5},
+                                {0, 1, -1, 12, 5},
+                                {0, max_page_number + 1, 0, 4, 5}};
+    for (const bad_select& c : cases) {
+        pending_error.store(0);
+        screen_snapshot before = snapshot();
+        select_screen(c.mode, 0, c.active, c.visual, 0, c.passed);
+        EXPECT_EQ(error(), c.expected) << c.mode << " " << c.active << " " << c.visual;
+        EXPECT_EQ(snapshot(), before) << c.mode;
+    }
+}
+
+TEST_F(screen_test, image_as_screen_releases_the_text_pages) {
+    image_handle handle = make_renderer_screen();
+    EXPECT_EQ(handle, -12);
+    EXPECT_EQ(error(), 0u);
+    EXPECT_EQ(screen_is_image, 1);
+    EXPECT_EQ(startup_screen_unchanged, 0);
+    EXPECT_EQ(page_count, 1);
+    EXPECT_EQ(page_table[0], 12);
+    EXPECT_EQ(display_page_handle(), -12);
+    EXPECT_EQ(write_page_handle(), -12);
+    EXPECT_EQ(source_page_handle(), -12);
+    EXPECT_TRUE(image_at(12)->storage_flags & screen_page);
+    for (int32_t index = 2; index <= 9; ++index)
+        EXPECT_EQ(image_at(index), nullptr) << index;
+    EXPECT_EQ(new_image(8, 8, 256, 1), -2);
+    EXPECT_EQ(new_image(8, 8, 256, 1), -9);
+    EXPECT_EQ(new_image(8, 8, 256, 1), -8);
+}
+
+TEST_F(screen_test, a_program_image_outlives_its_time_as_the_screen) {
+    image_handle a = make_renderer_screen();
+    image_handle b = new_image(320, 200, 256, 1);
+    select_screen(b, 0, 0, 0, 0, 1);
+    ASSERT_NE(image_at(-a), nullptr);
+    EXPECT_FALSE(image_at(-a)->storage_flags & screen_page);
+    free_image(b, 1);
+    EXPECT_EQ(error(), 5u);
+    pending_error.store(0);
+    free_image(a, 1);
+    EXPECT_EQ(error(), 0u);
+    EXPECT_EQ(image_at(-a), nullptr);
+}
+
+TEST_F(screen_test, classic_modes) {
+    struct mode_case {
+        int32_t mode, width, height, font;
+        int16_t bottom_row;
+    };
+    const mode_case cases[] = {
+        {1, 320, 200, 8, 24},   {2, 640, 200, 8, 24},   {7, 320, 200, 8, 24},
+        {8, 640, 200, 8, 24},   {9, 640, 350, 14, 24},  {10, 640, 350, 14, 24},
+        {11, 640, 480, 16, 29}, {12, 640, 480, 16, 29}, {13, 320, 200, 8, 24}};
+    for (const mode_case& c : cases) {
+        select_screen(c.mode, 0, 0, 0, 0, 1);
+        ASSERT_EQ(error(), 0u) << c.mode;
+        image_record* page = display_page;
+        EXPECT_EQ(page, write_page);
+        EXPECT_EQ(page->screen_mode, c.mode);
+        EXPECT_EQ(page->width, c.width) << c.mode;
+        EXPECT_EQ(page->height, c.height) << c.mode;
+        EXPECT_EQ(page->font, c.font) << c.mode;
+        EXPECT_EQ(page->text_bottom_row, c.bottom_row) << c.mode;
+        EXPECT_EQ(page_count, 1) << c.mode;
+    }
+}
+
+TEST_F(screen_test, mode13_uses_conventional_memory_cleared) {
+    std::memset(conventional_memory + mode13_screen_memory, 0x5A, 64000);
+    select_screen(13, 0, 0, 0, 0, 1);
+    image_record* page = display_page;
+    EXPECT_EQ(page->pixels, conventional_memory + mode13_screen_memory);
+    EXPECT_FALSE(page->storage_flags & pixels_owned);
+    for (int i = 0; i < 64000; ++i)
+        ASSERT_EQ(page->pixels[i], 0) << i;
+}
+
+TEST_F(screen_test, text_size_of_the_old_screen_picks_the_graphics_font) {
+    select_screen(12, 0, 0, 0, 0, 1);
+    EXPECT_EQ(display_page->font, 16);
+    select_font(8, 0, 0); // 80 x 60 text on the graphics page
+    select_screen(11, 0, 0, 0, 0, 1);
+    EXPECT_EQ(display_page->font, 8);
+    EXPECT_EQ(display_page->text_bottom_row, 59);
+}
+
+TEST_F(screen_test, same_screen_again_is_no_change) {
+    image_handle handle = make_renderer_screen();
+    screen_snapshot before = snapshot();
+    fake_frame_builder builder;
+    select_screen(handle, 0, 0, 0, 0, 1);
+    select_screen(0, 0, 0, 0, 0, 4); // active page 0, which is already everything
+    EXPECT_EQ(error(), 0u);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(builder.grants(), 0);
+}
+
+TEST_F(screen_test, screen_change_holds_the_running_frame_builder) {
+    fake_frame_builder builder;
+    frame_cache_valid.store(1);
+    make_renderer_screen();
+    EXPECT_EQ(builder.grants(), 1);
+    EXPECT_EQ(frame_build_hold.load(), 0);
+    EXPECT_EQ(frame_cache_valid.load(), 0);
+    select_screen(12, 0, 0, 0, 0, 1);
+    EXPECT_EQ(builder.grants(), 2);
+    EXPECT_EQ(frame_build_hold.load(), 0);
+}
+
+TEST_F(screen_test, pages_of_a_classic_screen) {
+    select_screen(12, 0, 0, 0, 0, 1);
+    image_record* page0 = display_page;
+    page0->graphics.graphics_x = 77;
+    select_screen(0, 0, 2, 0, 0, 12); // draw on page 2, keep showing page 0
+    EXPECT_EQ(error(), 0u);
+    EXPECT_EQ(display_page, page0);
+    ASSERT_NE(write_page, page0);
+    EXPECT_EQ(write_page, image_at(page_table[2]));
+    EXPECT_EQ(write_page->palette, page0->palette);
+    EXPECT_EQ(write_page->graphics.graphics_x, 77); // copied from the last active page
+    EXPECT_EQ(last_active_page, 2);
+    EXPECT_EQ(page_table[1], 0);
+
+    write_page->foreground_colour = 4;
+    write_page->cursor_row = 29;
+    select_screen(0, 0, 2, 2, 0, 12); // show page 2 as well
+    EXPECT_EQ(display_page, write_page);
+    EXPECT_EQ(write_page->foreground_colour, 15u);
+    EXPECT_EQ(write_page->cursor_row, 29);
+    EXPECT_EQ(write_page->text_bottom_row, 29);
+}
+
+TEST_F(screen_test, startup_screen_flag_survives_only_a_plain_mode_0) {
+    select_screen(0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(startup_screen_unchanged, 1);
+    select_screen(0, 0, 0, 0, 0, 5);
+    EXPECT_EQ(startup_screen_unchanged, 0);
+}
+
+TEST_F(screen_test, select_font_rules) {
+    struct font_case {
+        int32_t font;
+        image_handle handle;
+        uint32_t passed, expected_error;
+    };
+    image_handle graphics = new_image(640, 480, 256, 1);
+    const font_case cases[] = {
+        {8, graphics, 1, 0},    {14, graphics, 1, 0},   {9, graphics, 1, 0},
+        {10, graphics, 1, 258}, {13, graphics, 1, 258}, {18, graphics, 1, 258},
+        {31, graphics, 1, 258}, {32, graphics, 1, 258}, {48, graphics, 1, 258},
+        {-8, graphics, 1, 258}, {8, -1, 1, 258},        {8, -500, 1, 258}};
+    for (const font_case& c : cases) {
+        pending_error.store(0);
+        select_font(c.font, c.handle, c.passed);
+        EXPECT_EQ(error(), c.expected_error) << c.font << " " << c.handle;
+    }
+    pending_error.store(0);
+    select_font(14, graphics, 1);
+    image_record* r = image_at(-graphics);
+    EXPECT_EQ(r->font, 14);
+    EXPECT_EQ(r->text_bottom_row, 33); // 34 text rows
+}
+
+TEST_F(screen_test, text_screen_font_changes_every_page_and_keeps_cursors) {
+    write_page->cursor_row = 7;
+    loaded_font_table[40] = 1; // a loaded font that is not monospaced
+    select_font(40, 0, 0);
+    EXPECT_EQ(error(), 5u);
+    loaded_font_table[40] = 0;
+    pending_error.store(0);
+    select_font(8, 0, 0);
+    EXPECT_EQ(error(), 0u);
+    for (int page = 0; page < 8; ++page)
+        EXPECT_EQ(image_at(page_table[page])->font, 8) << page;
+    EXPECT_EQ(write_page->cursor_row, 7);
+}
