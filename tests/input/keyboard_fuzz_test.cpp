@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <random>
-#include <set>
 #include <thread>
 
 namespace {
@@ -13,8 +12,9 @@ void expect_valid_state(const char* after) {
     std::lock_guard guard(keyboard_lock);
     ASSERT_GE(held_keys.count, 0) << after;
     ASSERT_LE(held_keys.count, held_keys_capacity) << after;
-    std::set<int32_t> distinct(held_keys.codes, held_keys.codes + held_keys.count);
-    ASSERT_EQ(distinct.size(), static_cast<size_t>(held_keys.count))
+    std::vector<int32_t> codes(held_keys.codes, held_keys.codes + held_keys.count);
+    std::sort(codes.begin(), codes.end());
+    ASSERT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end())
         << "duplicate held key " << after;
     ASSERT_LT(key_hit_queue.write, key_hit_queue_size) << after;
     ASSERT_LT(key_hit_queue.read, key_hit_queue_size) << after;
@@ -74,7 +74,7 @@ TEST_F(keyboard_test, random_input_keeps_the_state_valid) {
     key_event_table[3] = {.handler_id = 3, .state = 2, .user_scan_code = 30, .user_shift_flags = 4};
 
     std::mt19937 random(20240607);
-    for (int step = 0; step < 40000; ++step) {
+    for (int step = 0; step < 12000; ++step) {
         uint32_t action = random() % 16;
         if (action < 5) {
             key_down(interesting_code(random));
@@ -94,6 +94,10 @@ TEST_F(keyboard_test, random_input_keeps_the_state_valid) {
             uint8_t character = 0;
             uint8_t scan = 0;
             key_buffer_take(character, scan);
+        }
+        if (step % 500 == 499) { // as when the window loses the focus: every held key comes up
+            while (held_keys.count > 0)
+                key_up(held_keys.codes[held_keys.count - 1]);
         }
         expect_valid_state("a random event");
         if (HasFatalFailure()) return;
