@@ -1,15 +1,24 @@
-// Placeholder until keyboard translation lands.
+// The keyboard model's state and its start-up.
 #include "runtime/input/keyboard.h"
+
+#include "runtime/input/keyboard_state.h"
 
 std::recursive_mutex keyboard_lock;
 std::atomic<int32_t> key_pressed{0};
 
-void character_key(uint8_t, bool) {}
-void special_key(int32_t, bool) {}
-int32_t window_message_hook(int32_t, int32_t, int32_t) { return -1; }
-void key_down(int32_t) {}
-void key_up(int32_t) {}
-int32_t key_is_held(int32_t) { return 0; }
-void hold_key(int32_t) {}
-void release_held_key(int32_t) {}
-void update_keyboard_flags() {}
+held_key_list held_keys;
+key_hit_ring key_hit_queue;
+key_port_list key_port_queue;
+trapped_release_list trapped_releases;
+bool macro_replaying = false;
+
+void keyboard_startup() {
+    std::lock_guard guard(keyboard_lock);
+    held_keys = {};
+    key_hit_queue = {};
+    key_port_queue = {};
+    key_port_queue.bytes[0] = 129;
+    trapped_releases = {};
+    macro_replaying = false;
+    key_pressed.store(0, std::memory_order_release);
+}

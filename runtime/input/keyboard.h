@@ -37,8 +37,14 @@ enum : int32_t {
     key_code_zero = 200013,
 };
 
+// Recursive: key_down and key_up re-enter themselves while a key text is replayed.
 extern std::recursive_mutex keyboard_lock;
+// Set at the end of every key_down; a waiting sleep statement ends when it is set.
 extern std::atomic<int32_t> key_pressed;
+
+// Start-up: no key held, the queues and the swallowed releases empty, the keyboard port
+// holding its initial byte 129 with a count of 0. Leaves conventional memory alone.
+void keyboard_startup();
 
 // Window library callbacks.
 void character_key(uint8_t c, bool pressed);

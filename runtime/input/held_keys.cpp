@@ -1,0 +1,81 @@
+// Held keys and the BIOS keyboard status bytes computed from them.
+#include "runtime/input/key_translation.h"
+#include "runtime/input/keyboard.h"
+#include "runtime/input/keyboard_state.h"
+#include "runtime/strings/conventional_memory.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+int32_t* find_held(int32_t code) {
+    int32_t* end = held_keys.codes + held_keys.count;
+    int32_t* found = std::find(held_keys.codes, end, code);
+    return found == end ? nullptr : found;
+}
+
+uint8_t bit_if(int32_t code, int bit) {
+    return key_is_held(code) ? static_cast<uint8_t>(1u << bit) : 0;
+}
+
+// The program thread may read the status bytes while a callback rewrites them.
+void store_flags(size_t address, int value) {
+    std::atomic_ref(conventional_memory[address])
+        .store(static_cast<uint8_t>(value), std::memory_order_relaxed);
+}
+
+} // namespace
+
+void hold_key(int32_t code) {
+    std::lock_guard guard(keyboard_lock);
+    if (find_held(code) != nullptr || held_keys.count >= held_keys_capacity) return;
+    held_keys.codes[held_keys.count++] = code;
+}
+
+void release_held_key(int32_t code) {
+    std::lock_guard guard(keyboard_lock);
+    int32_t* found = find_held(code);
+    if (found == nullptr) return;
+    std::copy(found + 1, held_keys.codes + held_keys.count, found);
+    held_keys.count -= 1;
+}
+
+void toggle_held_key(int32_t code) {
+    std::lock_guard guard(keyboard_lock);
+    if (find_held(code) != nullptr)
+        release_held_key(code);
+    else
+        hold_key(code);
+}
+
+int32_t key_is_held(int32_t code) {
+    std::lock_guard guard(keyboard_lock);
+    if (find_held(code) != nullptr) return 1;
+    int32_t equivalent = keypad_equivalent(code);
+    return equivalent != 0 ? key_is_held(equivalent) : 0;
+}
+
+bool shift_held() {
+    return key_is_held(key_shift_left) || key_is_held(key_shift_right);
+}
+bool ctrl_held() {
+    return key_is_held(key_ctrl_left) || key_is_held(key_ctrl_right);
+}
+bool alt_held() {
+    return key_is_held(key_alt_left) || key_is_held(key_alt_right);
+}
+
+void update_keyboard_flags() {
+    std::lock_guard guard(keyboard_lock);
+    uint8_t ctrl = ctrl_held() ? 0x04 : 0;
+    uint8_t alt = alt_held() ? 0x08 : 0;
+    store_flags(bios_keyboard_flags_0, bit_if(key_shift_right, 0) | bit_if(key_shift_left, 1) |
+                                           ctrl | alt | bit_if(key_scroll_lock_on, 4) |
+                                           bit_if(key_num_lock, 5) | bit_if(key_caps_lock, 6) |
+                                           bit_if(key_insert_mode_on, 7));
+    store_flags(bios_keyboard_flags_1, bit_if(key_ctrl_left, 0) | bit_if(key_alt_left, 1) |
+                                           bit_if(key_sys_req, 2) | bit_if(key_pause, 3) |
+                                           bit_if(key_scroll_lock, 4) | bit_if(0x5200, 7));
+    store_flags(bios_keyboard_flags_2, bit_if(key_ctrl_right, 0) | bit_if(key_alt_right, 1) | 0x10);
+}

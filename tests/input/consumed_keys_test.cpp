@@ -1,0 +1,109 @@
+// Break, Pause and Alt+Enter are acted on by the runtime and never reach the program.
+#include "tests/input/keyboard_fixture.h"
+
+namespace {
+
+struct break_case {
+    const char* name;
+    std::vector<int32_t> held;
+    int32_t code;
+    int32_t close_handled;
+    uint8_t stop;
+    uint32_t close;
+};
+
+const break_case break_cases[] = {
+    {"break", {}, key_break, 0, 1, 0},
+    {"break_while_program_handles_close", {}, key_break, 1, 0, 2},
+    {"ctrl_scroll_lock", {key_ctrl_left}, key_scroll_lock, 0, 1, 0},
+    {"ctrl_alias", {key_ctrl_right}, key_ctrl_break_alias, 0, 1, 0},
+    {"alias_without_ctrl_is_no_break", {}, key_ctrl_break_alias, 0, 0, 0},
+    {"scroll_lock_without_ctrl_is_no_break", {}, key_scroll_lock, 0, 0, 0},
+};
+
+class break_key : public keyboard_test, public ::testing::WithParamInterface<break_case> {};
+
+TEST_P(break_key, stops_or_requests_close) {
+    const break_case& c = GetParam();
+    for (int32_t code : c.held)
+        key_down(code);
+    close_handled_by_program.store(c.close_handled);
+    size_t hits_before = hit_codes().size();
+    key_down(c.code);
+    EXPECT_EQ(stop_request.load(), c.stop);
+    EXPECT_EQ(close_request.load(), c.close);
+    if (c.stop != 0 || c.close != 0) {
+        EXPECT_EQ(hit_codes().size(), hits_before) << "a break goes nowhere else";
+    }
+    EXPECT_TRUE(waiting_pairs().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, break_key, ::testing::ValuesIn(break_cases), case_name());
+
+TEST_F(keyboard_test, ctrl_break_arrives_through_the_message_hook) {
+    EXPECT_EQ(window_message_hook(2, key_break, 1), 0);
+    EXPECT_EQ(stop_request.load(), 1);
+    EXPECT_EQ(key_is_held(key_break), 1);
+    EXPECT_EQ(window_message_hook(2, key_break, 0), 0);
+    EXPECT_EQ(key_is_held(key_break), 0);
+}
+
+TEST_F(keyboard_test, pause_holds_until_the_next_key_which_it_swallows) {
+    EXPECT_EQ(window_message_hook(2, key_pause, 1), 0);
+    EXPECT_EQ(program_paused.load() & 1, 1);
+    EXPECT_EQ(hook_request.load(), 1);
+    window_message_hook(2, key_pause, 0);
+    EXPECT_EQ(program_paused.load() & 1, 1) << "releasing Pause does not resume";
+
+    press_and_release('a');
+    EXPECT_EQ(program_paused.load() & 1, 0);
+    EXPECT_TRUE(waiting_pairs().empty()) << "the resuming key is consumed";
+    EXPECT_EQ(hit_codes(), (std::vector<int>{-key_pause, -'a'}));
+
+    press_and_release('b');
+    EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{'b', 48}}));
+}
+
+TEST_F(keyboard_test, ctrl_num_lock_pauses) {
+    key_down(key_ctrl_left);
+    key_down(key_num_lock);
+    EXPECT_EQ(program_paused.load() & 1, 1);
+    EXPECT_EQ(hook_request.load(), 1);
+}
+
+TEST_F(keyboard_test, alt_enter_cycles_presentation_and_stores_nothing) {
+    key_down(key_alt_left);
+    headless::set_window_modifiers(4);
+    character_key(13, true);
+    character_key(13, false);
+    EXPECT_EQ(full_screen_request, 1);
+    EXPECT_EQ(full_screen_smooth, 0);
+    character_key(13, true);
+    EXPECT_EQ(full_screen_smooth, 1);
+    EXPECT_TRUE(waiting_pairs().empty());
+    EXPECT_EQ(hit_codes(), (std::vector<int>{key_alt_left, -13}))
+        << "only the release of Enter is hit";
+}
+
+TEST_F(keyboard_test, enter_without_alt_is_an_ordinary_key) {
+    character_key(13, true);
+    EXPECT_EQ(full_screen_request, -1);
+    EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{13, 28}}));
+}
+
+TEST_F(keyboard_test, message_hook_types) {
+    EXPECT_EQ(window_message_hook(1, 0, 0), 0);
+    EXPECT_EQ(close_request.load(), 1u);
+    EXPECT_EQ(window_message_hook(2, 'a', 1), -1);
+    EXPECT_TRUE(held().empty());
+    EXPECT_EQ(window_message_hook(3, 5, -7), 0);
+    EXPECT_EQ(window_message_hook(3, -2, 3), 0);
+    mouse_motion_total motion = mouse_motion_take();
+    EXPECT_EQ(motion.dx, 3);
+    EXPECT_EQ(motion.dy, -4);
+    EXPECT_EQ(window_message_hook(0, 0, 0), -1);
+    EXPECT_EQ(window_message_hook(4, key_break, 1), -1);
+    EXPECT_EQ(stop_request.load(), 0);
+}
+
+} // namespace
