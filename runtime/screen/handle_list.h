@@ -1,7 +1,7 @@
 // Handle lists: numbered fixed-size items at stable addresses with reused 1-based indices,
 // used for files, connections and hardware images.
 // Threads: a list made with list_new_locked may be added to and removed from on several
-// threads; list_get never locks.
+// threads; list_get never locks and may run on any thread at any time.
 #pragma once
 
 #include <cstdint>
@@ -15,4 +15,12 @@ int32_t list_add(handle_list* list);
 // -1 when the item was live and is now released, else 0.
 int32_t list_remove(handle_list* list, int32_t index);
 void* list_get(handle_list* list, int32_t index);
+// The item's index (its trailing word): non-zero while live, 0 after release.
 int32_t list_index_of(handle_list* list, const void* item);
+
+// Test only: while set, every allocation of item blocks and tables fails.
+void list_test_fail_allocations(bool fail);
+// Test only: item blocks allocated so far.
+int32_t list_test_block_count(const handle_list* list);
+// Test only: releases a list and all its storage (lists otherwise live for the process).
+void list_test_delete(handle_list* list);

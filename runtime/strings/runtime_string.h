@@ -3,6 +3,7 @@
 // Threads: program thread only (start-up creates its shared strings before it starts).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct runtime_string {
@@ -19,13 +20,17 @@ struct runtime_string {
     void* field_link;
 };
 
-// Shared strings made at start-up.
+// Shared strings made at start-up, permanent strings of the conventional area.
 extern runtime_string* empty_string;
 extern runtime_string* blank_string;
+// "Unknown Opcode (  )", for the processor-interrupt emulation.
+extern runtime_string* unknown_opcode_string;
 
-// Allocates the arenas, lists and record blocks (before start-up proper).
+// Allocates the arenas, lists and record blocks (before start-up proper). Called again it
+// starts over: every string handed out before is gone (tests use it for a clean state).
 void strings_init();
-// Start-up: reserves the top of the conventional descriptor stack and makes the shared strings.
+// Start-up: reserves the top of the conventional descriptor stack and makes the shared
+// strings. Called a second time it first starts over with strings_init.
 void strings_startup();
 
 runtime_string* string_new(uint32_t length, bool temporary);
@@ -40,7 +45,37 @@ void string_free(runtime_string* s);
 int32_t string_equal(const runtime_string* left, const runtime_string* right);
 int32_t string_not_equal(const runtime_string* left, const runtime_string* right);
 
+// Transforming functions: the left or right count bytes, upper or lower case (ASCII). A
+// main-pool temporary operand is changed in place; any other operand is copied into a new
+// temporary (and freed if it was a temporary). A negative count raises error 5.
+runtime_string* string_left(runtime_string* s, int32_t count);
+runtime_string* string_right(runtime_string* s, int32_t count);
+runtime_string* string_upper(runtime_string* s);
+runtime_string* string_lower(runtime_string* s);
+
+// The conventional descriptor stack offset, saved on procedure entry and restored on exit.
+int32_t conventional_descriptor_mark();
+void conventional_descriptor_restore(int32_t mark);
+
 // The temporary list's top, the mark compiled code saves on entry.
 int32_t temporary_mark();
 // Frees every temporary above mark and returns value unchanged.
 int32_t free_temporaries(int32_t mark, int32_t value);
+
+// Test only: one arena and its string list, for invariant checks. For the conventional
+// area, size is the descriptor stack offset (the limit of string bytes).
+struct string_arena_view {
+    const uint8_t* start;
+    size_t size;
+    size_t used;
+    runtime_string* const* slots;
+    int32_t count;
+    int32_t capacity;
+};
+string_arena_view strings_test_main_pool();
+string_arena_view strings_test_conventional_area();
+bool strings_test_is_dead_slot(const runtime_string* slot);
+int32_t strings_test_temporary_capacity();
+const runtime_string* strings_test_temporary_slot(int32_t index);
+// Released records waiting for reuse.
+size_t strings_test_free_records();
