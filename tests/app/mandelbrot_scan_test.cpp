@@ -6,7 +6,6 @@
 #include "runtime/core/hook.h"
 #include "runtime/core/numeric.h"
 #include "runtime/screen/image.h"
-#include "runtime/strings/static_area.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +91,8 @@ class mandelbrot_scan_test : public ::testing::Test {
         hook_request.store(0);
         program_error_handler = nullptr;
         screen_startup();
-        static_area_init();
+        // Other tests may have reset the static area under the old variables.
+        program_variables = {};
         allocate_program_variables();
     }
     void TearDown() override { program_error_handler = nullptr; }

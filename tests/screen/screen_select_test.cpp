@@ -12,6 +12,7 @@ class fake_frame_builder {
   public:
     fake_frame_builder() {
         display_loop_started.store(1);
+        display_loop_running.store(1);
         worker_ = std::thread([this] {
             while (!stop_.load(std::memory_order_acquire)) {
                 int32_t requested = 1;
@@ -23,6 +24,7 @@ class fake_frame_builder {
     ~fake_frame_builder() {
         stop_.store(true, std::memory_order_release);
         worker_.join();
+        display_loop_running.store(0);
         display_loop_started.store(0);
     }
     int grants() const { return grants_.load(); }
