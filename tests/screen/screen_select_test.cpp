@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 
+#include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/screen/fonts.h"
 
