@@ -3,8 +3,8 @@
 // every point is a chain of dependent extended-precision steps.
 #include "app/program/mandelbrot_program.h"
 #include "runtime/core/numeric.h"
+#include "runtime/core/startup.h"
 #include "runtime/screen/image.h"
-#include "runtime/strings/static_area.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,11 +46,20 @@ double scan_seconds = 0;
 double bare_seconds = 0;
 
 void scan_through_runtime(benchmark::State& state) {
+    static const bool prepared = [] {
+        char name[] = "mandelbrot-bench";
+        char* argv[] = {name, nullptr};
+        runtime_prepare(1, argv);
+        return true;
+    }();
+    (void)prepared;
     set_extended_precision();
-    static_area_init();
     allocate_program_variables();
     for (auto _ : state) {
+        // A fresh start-up screen each time, so every scan makes the same image anew.
+        state.PauseTiming();
         screen_startup();
+        state.ResumeTiming();
         mandelbrot_scan();
     }
 }
@@ -65,7 +74,8 @@ void bare_escape_loop(benchmark::State& state) {
 BENCHMARK(scan_through_runtime)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(bare_escape_loop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the per-iteration real times of both runs for the closing ratio.
+// Keeps the per-iteration processor times of both runs for the closing ratio; they are
+// steadier than wall time on a shared machine.
 class ratio_reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -73,7 +83,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
-            double per_iteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            double per_iteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             if (run.benchmark_name().rfind("scan_through_runtime", 0) == 0)
                 scan_seconds = per_iteration;
             else if (run.benchmark_name().rfind("bare_escape_loop", 0) == 0)

@@ -26,7 +26,8 @@ struct program_loops {
 };
 inline program_loops loops;
 
-inline bool error_pending() { return pending_error.load(std::memory_order_acquire) != 0; }
+// Decisions only look at whether an error waits; the hook reports it with acquire loads.
+inline bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
 
 inline void loop_set_up(loop_control& loop, float start, float limit, float step) {
     loop.value = start;
@@ -45,7 +46,7 @@ inline void loop_next(loop_control& loop, float counter) {
     loop.value = static_cast<double>(static_cast<long double>(counter) + loop.step);
 }
 
-inline long double square(float v) { return power_operator(v, 2); }
+inline long double square(float v) { return power_operator(v, 2); } // the float form
 
 } // namespace mandelbrot_detail
 
@@ -60,7 +61,8 @@ inline long double square(float v) { return power_operator(v, 2); }
 
 template <typename observer> void mandelbrot_scan(observer& watch) {
     using namespace mandelbrot_detail;
-    mandelbrot_variables& v = program_variables;
+    // The variables' addresses are fixed for the whole run, as in compiled code.
+    const mandelbrot_variables v = program_variables;
 
 line_5a:
     *v.pic_width = 640;

@@ -18,6 +18,18 @@ inline bool square_is_exact(double a) {
            exponent < 0x3FF + 500;
 }
 
+long double power_operator(long double a, long double b);
+
+// A single-precision base with a whole exponent: compiled code takes this form when the
+// base is a single-precision variable. Any float's square is exact in double (24-bit
+// significands, exponents far inside the double range), so pow would return exactly the
+// product; inf and NaN square alike.
+inline long double power_operator(float a, int b) {
+    if (b == 2)
+        return static_cast<long double>(a) * a;
+    return power_operator(static_cast<long double>(a), static_cast<long double>(b));
+}
+
 inline long double power_operator(long double a, long double b) {
     if (a < 0 && !(b == static_cast<long double>(std::floor(static_cast<double>(b))))) {
         raise_error(5);
