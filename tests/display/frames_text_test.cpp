@@ -133,6 +133,7 @@ TEST_F(text_frames, every_text_font_has_its_cell_size_and_glyph_rows) {
 
 TEST_F(text_frames, font_14_leaves_out_the_top_glyph_row) {
     // A box-drawing line with ink only in row 0 of the 16-row glyph.
+    std::memset(glyph_table_8x16 + 0xC4 * 128, 0, 128);
     for (int32_t column = 0; column < 8; ++column)
         glyph_table_8x16[0xC4 * 128 + column] = 255;
     auto page = make_text_page(1, 1, 14);
