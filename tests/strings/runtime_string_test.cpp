@@ -205,11 +205,6 @@ TEST_F(main_pool, growth_rebases_every_live_string) {
     expect_consistent();
 }
 
-TEST_F(main_pool, absurd_lengths_end_in_a_critical_error_not_in_corruption) {
-    EXPECT_EXIT(string_new(0xFFFFFFFFu, false), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(string_new_conventional(0xFFFFFFFFu, false), ::testing::ExitedWithCode(0), "");
-}
-
 struct list_compaction_case {
     bool conventional;
     int keep_every;

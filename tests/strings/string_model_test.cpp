@@ -66,9 +66,6 @@ public:
         }
         // The run is only worth something if it reached the hard paths.
         string_compaction_counts compactions = strings_test_compactions();
-        std::printf("compactions %d/%d take-overs %d relocations %d in place %d, pool %zu\n",
-                    compactions.main_pool, compactions.conventional_area, take_overs,
-                    relocations_, in_place_, strings_test_main_pool().size);
         EXPECT_GT(compactions.main_pool, 10);
         EXPECT_GT(compactions.conventional_area, 10);
         EXPECT_GT(strings_test_main_pool().size, pool_size);
