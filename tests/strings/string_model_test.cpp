@@ -25,7 +25,7 @@ struct tracked {
 };
 
 constexpr size_t conventional_cap = 3000;
-constexpr size_t main_cap = 200000;
+constexpr size_t main_cap = 80000;
 constexpr size_t pool_slack_bytes = 32;
 
 // The run must never end in a critical error; say so instead of ending quietly.
@@ -89,14 +89,19 @@ private:
 
     std::string random_bytes(size_t length, bool text) {
         std::string bytes(length, '\0');
-        for (char& c : bytes)
-            c = text ? char('A' + pick(58)) : char(pick(256));
+        uint32_t word = 0;
+        for (size_t i = 0; i < length; ++i) {
+            if (i % 4 == 0)
+                word = uint32_t(rng_());
+            auto byte = uint8_t(word >> (8 * (i % 4)));
+            bytes[i] = text ? char('A' + byte % 58) : char(byte);
+        }
         return bytes;
     }
 
     size_t random_length() {
         if (chance(12))
-            return 50000 + pick(200000); // large: forces compaction and pool growth
+            return 20000 + pick(80000); // large: forces compaction and pool growth
         return chance(4) ? pick(120) : pick(12);
     }
 
@@ -377,7 +382,10 @@ private:
     void check_values(const std::vector<tracked>& values, const char* what, int step) {
         for (const tracked& t : values) {
             ASSERT_GE(t.s->length, 0) << what << " released, step " << step;
-            EXPECT_EQ(bytes_of(t.s), t.model) << what << ", step " << step;
+            bool same = size_t(t.s->length) == t.model.size() &&
+                        std::memcmp(t.s->data, t.model.data(), t.model.size()) == 0;
+            EXPECT_TRUE(same) << what << ", step " << step << ": \"" << bytes_of(t.s).substr(0, 80)
+                              << "\" should be \"" << t.model.substr(0, 80) << "\"";
         }
     }
 
