@@ -27,6 +27,9 @@ void conventional_store_descriptor(runtime_string* s) {
 }
 
 void conventional_push_descriptor(runtime_string* s, int32_t critical_code) {
+    // Freed strings leave used high: reclaim their room before giving up on a descriptor.
+    if (strings.descriptor_offset < strings.conventional_used + 4)
+        conventional_compact(0);
     if (strings.descriptor_offset < strings.conventional_used + 4)
         strings_out_of_memory(critical_code);
     strings.descriptor_offset -= 4;
@@ -39,6 +42,7 @@ void conventional_compact(size_t request) {
     string_list& list = strings.conventional_list;
     // Packing starts at offset 256 so that the first 256 bytes of the area stay free.
     uint8_t* destination = conventional_area() + conventional_first_offset;
+    ++strings.conventional_compactions;
     for (int32_t i = 0; i < list.count; ++i) {
         runtime_string* s = list.slots[i];
         if (!is_live(s))

@@ -8,6 +8,7 @@
 void pool_compact(size_t request) {
     string_list& list = strings.main_list;
     uint8_t* destination = strings.pool;
+    ++strings.pool_compactions;
     for (int32_t i = 0; i < list.count; ++i) {
         runtime_string* s = list.slots[i];
         if (!is_live(s))

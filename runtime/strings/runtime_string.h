@@ -79,3 +79,9 @@ int32_t strings_test_temporary_capacity();
 const runtime_string* strings_test_temporary_slot(int32_t index);
 // Released records waiting for reuse.
 size_t strings_test_free_records();
+// Compactions of each arena since strings_init.
+struct string_compaction_counts {
+    int32_t main_pool;
+    int32_t conventional_area;
+};
+string_compaction_counts strings_test_compactions();

@@ -107,3 +107,7 @@ const runtime_string* strings_test_temporary_slot(int32_t index) {
 }
 
 size_t strings_test_free_records() { return strings.free_top; }
+
+string_compaction_counts strings_test_compactions() {
+    return {strings.pool_compactions, strings.conventional_compactions};
+}

@@ -52,6 +52,9 @@ struct strings_state {
     size_t descriptor_offset = conventional_string_area_size;
     string_list conventional_list{nullptr, 0, 0, 509};
 
+    int32_t pool_compactions = 0;
+    int32_t conventional_compactions = 0;
+
     runtime_string** temporaries = nullptr;
     int32_t temporary_top = 1;
     int32_t temporary_capacity = 0;

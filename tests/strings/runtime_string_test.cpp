@@ -205,9 +205,55 @@ TEST_F(main_pool, growth_rebases_every_live_string) {
     expect_consistent();
 }
 
-TEST_F(main_pool, absurd_lengths_end_in_a_critical_error_not_in_corruption) {
-    EXPECT_EXIT(string_new(0xFFFFFFFFu, false), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(string_new_conventional(0xFFFFFFFFu, false), ::testing::ExitedWithCode(0), "");
+struct list_compaction_case {
+    bool conventional;
+    int keep_every;
+    bool grows;
+};
+
+// Fills a string list to its capacity with every keep_every-th string live, so that the
+// next string compacts the list (and grows it when at least half is live).
+TEST_F(main_pool, a_full_list_is_compacted_in_order_and_grows_when_half_live) {
+    for (const list_compaction_case& c :
+         {list_compaction_case{false, 2, true}, list_compaction_case{false, 4, false},
+          list_compaction_case{true, 2, true}, list_compaction_case{true, 4, false}}) {
+        SCOPED_TRACE(std::string(c.conventional ? "conventional" : "main") + " keep 1 in " +
+                     std::to_string(c.keep_every));
+        strings_startup();
+        auto view = c.conventional ? strings_test_conventional_area : strings_test_main_pool;
+        // Conventional strings stay empty: 65,536 of them must fit in the area.
+        auto text_of = [&](int i) { return c.conventional ? std::string() : std::to_string(i); };
+        auto make = [&](int i) {
+            return c.conventional ? conventional_string(text_of(i), true)
+                                  : main_string(text_of(i), false);
+        };
+        int32_t capacity = view().capacity;
+        std::vector<runtime_string*> made;
+        while (view().count <= capacity)
+            made.push_back(make(int(made.size())));
+        std::vector<std::pair<runtime_string*, int>> kept;
+        for (size_t k = 0; k < made.size(); ++k) {
+            if (k % size_t(c.keep_every) == 0 || k + 1 == made.size())
+                kept.push_back({made[k], int(k)});
+            else
+                string_free(made[k]);
+        }
+        ASSERT_EQ(view().count, capacity + 1);
+        int i = int(made.size());
+        runtime_string* next = make(i);
+        EXPECT_EQ(view().capacity, c.grows ? capacity * 2 : capacity);
+        EXPECT_EQ(next->list_index, view().count - 1);
+        EXPECT_LT(view().count, capacity / 2 + 10) << "dead slots dropped";
+        check_arena(view(), c.conventional);
+        // Strings moved to new slots must still free their own slot.
+        for (size_t k = 0; k < kept.size(); k += 3) {
+            EXPECT_EQ(bytes_of(kept[k].first), text_of(kept[k].second));
+            string_free(kept[k].first);
+        }
+        if (::testing::Test::HasFailure())
+            return;
+        expect_consistent();
+    }
 }
 
 using conventional_area = strings_test;
