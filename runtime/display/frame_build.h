@@ -44,11 +44,9 @@ bool build_indexed_frame(software_frame* slot, const image_record* page);
 
 // A built-in text font: cell size and where glyph c starts (8 bytes per glyph row).
 struct text_font {
+    int32_t number;
     int32_t cell_width;
     int32_t cell_height;
-    const uint8_t* glyphs;
-    int32_t glyph_stride;
-    int32_t glyph_offset;
 };
 // False for a font number that is not one of 8, 9, 14, 15, 16 and 17.
 bool text_font_of(int32_t font, text_font* out);

@@ -4,6 +4,7 @@
 #include "runtime/display/frame_build.h"
 
 #include "runtime/core/error.h"
+#include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/pixel_access.h"
 
@@ -28,7 +29,7 @@ struct cell_target {
 
 void draw_glyph(const cell_target& cell, uint8_t c, uint32_t foreground, uint32_t background) {
     const text_font& font = *cell.font;
-    const uint8_t* glyph = font.glyphs + font.glyph_stride * c + font.glyph_offset;
+    const uint8_t* glyph = glyph_of(font.number, c);
     // Double-width cells draw each glyph pixel twice.
     int32_t shift = font.cell_width == 16 ? 1 : 0;
     for (int32_t row = 0; row < font.cell_height; ++row) {

@@ -7,23 +7,10 @@
 #include <algorithm>
 
 bool text_font_of(int32_t font, text_font* out) {
-    switch (font) {
-    case 8:
-    case 9:
-        *out = {font == 9 ? 16 : 8, 8, glyph_table_8x8, 64, 0};
-        return true;
-    case 14:
-    case 15:
-        // Rows 1 to 14 of the 16-row glyphs.
-        *out = {font == 15 ? 16 : 8, 14, glyph_table_8x16, 128, 8};
-        return true;
-    case 16:
-    case 17:
-        *out = {font == 17 ? 16 : 8, 16, glyph_table_8x16, 128, 0};
-        return true;
-    default:
+    if (glyph_of(font, 0) == nullptr)
         return false;
-    }
+    *out = {font, font_width_table[font], font_height_table[font]};
+    return out->cell_width > 0 && out->cell_height > 0;
 }
 
 namespace {

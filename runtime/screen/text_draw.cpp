@@ -9,26 +9,13 @@
 
 namespace {
 // First row of the built-in glyph for byte c, with the rows its source holds; nullptr for
-// fonts without built-in glyphs. The double-width numbers use the rows of their base
-// font here: printing draws every built-in glyph 8 pixels wide.
+// codes above 255 and fonts without built-in glyphs. The double-width numbers use the rows
+// of their base font here: printing draws every built-in glyph 8 pixels wide.
 const uint8_t* built_in_glyph(int32_t font, uint32_t c, int32_t* source_rows) {
-    if (c > 255) return nullptr;
-    switch (font) {
-    case 8:
-    case 9:
-        *source_rows = 8;
-        return glyph_table_8x8 + 64 * c;
-    case 14:
-    case 15:
-        *source_rows = 14;
-        return glyph_table_8x16 + 128 * c + 8;
-    case 16:
-    case 17:
-        *source_rows = 16;
-        return glyph_table_8x16 + 128 * c;
-    default:
-        return nullptr;
-    }
+    const uint8_t* glyph = c > 255 ? nullptr : glyph_of(font, c);
+    if (glyph != nullptr)
+        *source_rows = font_height_table[font];
+    return glyph;
 }
 
 void store_pixel(image_record* page, int32_t x, int32_t y, uint32_t colour) {

@@ -86,6 +86,7 @@ protected:
     void SetUp() override {
         std::memcpy(saved_8x8_, glyph_table_8x8, sizeof saved_8x8_);
         std::memcpy(saved_8x16_, glyph_table_8x16, sizeof saved_8x16_);
+        font_metrics_startup();
         frames_startup();
         headless::clear_shown_boxes();
     }
