@@ -51,28 +51,14 @@ constexpr int32_t file_record_size = 64;
 constexpr int32_t hardware_command_size = 64;
 
 void change_to_executable_folder() {
-    std::string path = platform::executable_path();
-    size_t cut = path.find_last_of("\\/:");
-    if (cut == std::string::npos) {
-        if (path.empty())
-            return;
-    } else if (path[cut] == ':') {
-        path.resize(cut + 1);
-    } else {
-        path.resize(cut == 0 ? 1 : cut);
-    }
-    if (chdir(path.c_str()) != 0) {
+    std::string folder = executable_folder(platform::executable_path());
+    if (!folder.empty() && chdir(folder.c_str()) != 0) {
         // The working directory stays as inherited.
     }
 }
 
 void build_command_line(int argc, char** argv) {
-    std::string joined;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            joined += ' ';
-        joined += argv[i];
-    }
+    std::string joined = join_arguments(argc, argv);
     command_line = string_new(0, false);
     string_assign(command_line, string_from_bytes(reinterpret_cast<const uint8_t*>(joined.data()),
                                                   static_cast<int32_t>(joined.size())));
@@ -131,6 +117,26 @@ program_entry program_routine = nullptr;
 void run_program() { program_routine(); }
 
 } // namespace
+
+std::string executable_folder(const std::string& path) {
+    size_t cut = path.find_last_of("\\/:");
+    if (cut == std::string::npos)
+        return path;
+    if (path[cut] == ':')
+        return path.substr(0, cut + 1);
+    // A program in the root folder runs there.
+    return path.substr(0, cut == 0 ? 1 : cut);
+}
+
+std::string join_arguments(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            joined += ' ';
+        joined += argv[i];
+    }
+    return joined;
+}
 
 int64_t millisecond_clock() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

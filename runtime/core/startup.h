@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct runtime_string;
 struct handle_list;
@@ -16,6 +17,12 @@ extern int32_t window_created;
 
 // Milliseconds of wall time since the process started (steady clock).
 int64_t millisecond_clock();
+
+// The folder of an executable path: cut at the last '\\', '/' or ':' (a colon stays); a
+// path without any of them is returned whole.
+std::string executable_folder(const std::string& path);
+// Arguments 1 to argc - 1 joined with single blanks.
+std::string join_arguments(int argc, char** argv);
 
 // The program thread's routine: the compiled program.
 using program_entry = void (*)();
