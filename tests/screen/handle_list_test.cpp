@@ -184,10 +184,12 @@ TEST(handle_list_threads, lookups_run_beside_additions_and_removals) {
         if (index > top)
             highest.store(index, std::memory_order_release);
     }
+    // On a loaded machine the readers may only start now: let them look at least once.
+    while (lookups.load(std::memory_order_relaxed) < 2)
+        std::this_thread::yield();
     done.store(true, std::memory_order_release);
     for (std::thread& t : threads)
         t.join();
-    EXPECT_GT(lookups.load(), 0);
     for (int32_t index = 1; index <= highest.load(); ++index) {
         if (void* item = list_get(l.list, index)) {
             EXPECT_EQ(list_index_of(l.list, item), index);
