@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: unit and end-to-end tests
-# on the release build, then the unit tests again under ThreadSanitizer.
+# on the release build, then the unit tests once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,4 +9,5 @@ cmake --build --preset release
 ctest --preset release -j2
 cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
 cmake --build --preset tsan --target mandel_tests
-ctest --preset tsan -LE e2e -j2
+# One process for all unit tests: much quicker under the sanitizer than one per test.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/mandel_tests --gtest_brief=1
