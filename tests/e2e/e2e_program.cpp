@@ -1,7 +1,9 @@
 // A test stand-in for timing only: the Mandelbrot program with a hand on the clock, so that
 // the end-to-end scripts can act while the picture is still being drawn. It runs the same
 // runtime and the same scan as `mandelbrot`, so the picture it draws is the real program's.
-//   MANDEL_E2E_COLUMN_DELAY_MS  sleep this long at every pass of the column loop (line 17)
+//   MANDEL_E2E_COLUMN_DELAY_MS  sleep this long at every pass of the column loop (line 17);
+//                               the scan then also waits for the window to exist, so that a
+//                               slow start of the window does not eat the drawing time
 //   MANDEL_E2E_ERROR_LINE       raise error 5 once, after the first statement of this line;
 //                               the statement hook reports it with that line number
 #include "app/program/chain_start.h"
@@ -12,6 +14,7 @@
 #include "runtime/core/program_end.h"
 #include "runtime/core/startup.h"
 #include "runtime/platform/platform.h"
+#include "runtime/platform/x11/x11_session.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +41,12 @@ struct timing_observer {
     void plotted(float, float, float, float) {}
 };
 
+// Up to ten seconds; a window that never comes is the script's failure to report.
+void wait_for_window() {
+    for (int i = 0; i < 1000 && x11_program_window.load(std::memory_order_acquire) == 0; ++i)
+        platform::sleep_ms(10);
+}
+
 void e2e_program() {
     set_extended_precision();
     install_arithmetic_fault_handler();
@@ -46,6 +55,8 @@ void e2e_program() {
     timing_observer watch;
     watch.column_delay_ms = number_from_environment("MANDEL_E2E_COLUMN_DELAY_MS");
     watch.error_line = number_from_environment("MANDEL_E2E_ERROR_LINE");
+    if (watch.column_delay_ms > 0)
+        wait_for_window();
     mandelbrot_scan(watch);
     end_statement();
 }

@@ -7,8 +7,8 @@ program="$1"
 snapshot="$2"
 slowed_program="$(dirname "$1")/mandelbrot-e2e-program"
 expected="$work_dir/expected.png"
-# Milliseconds the slowed program sleeps per column: a scan of about four seconds.
-column_delay_ms=6
+# Milliseconds the slowed program sleeps per column: a scan of five to six seconds.
+column_delay_ms=8
 
 program_pid=""
 program_window=""
