@@ -42,9 +42,8 @@ for entry in "${cases[@]}"; do
     start_program "$slowed_program" MANDEL_E2E_ERROR_LINE="$line"
     box_window=$(find_window '^Unhandled Error #5$')
     [ -n "$box_window" ] || fail "$what: no box 'Unhandled Error #5'"
-    # The box may open before the program's window is mapped, which then covers it when
-    # there is no window manager to keep the box above.
-    xdotool windowraise "$box_window"
+    # The box may open before the program's window is mapped; with no window manager it
+    # must still stay above that window to be seen.
     poll 5 shows_reference_box ||
         fail "$what: the box differs from one with the text for line $line"
     expect_running "$what: while the box is open"
