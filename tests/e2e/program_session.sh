@@ -17,7 +17,7 @@ program_window=""
 start_session() {
     [ -x "$slowed_program" ] || fail "no $slowed_program"
     start_xvfb
-    DISPLAY= "$snapshot" "$expected" >"$work_dir/snapshot.out" 2>&1 ||
+    env -u DISPLAY "$snapshot" "$expected" >"$work_dir/snapshot.out" 2>&1 ||
         fail "the snapshot failed: $(cat "$work_dir/snapshot.out")"
 }
 
@@ -38,6 +38,14 @@ process_running() {
     local state
     state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
     [ -n "$state" ] && [ "$state" != Z ]
+}
+
+process_ended() {
+    ! process_running "$1"
+}
+
+window_gone() {
+    ! xwininfo -id "$1" >/dev/null 2>&1
 }
 
 window_mapped() {
@@ -175,7 +183,8 @@ palette_colour() {
     elif ((i < 32)); then
         r=${grey[i - 16]} g=$r b=$r
     elif ((i < 248)); then
-        local levels=(${runs[(i - 32) / 24]}) hue=${hues[(i - 32) % 24]}
+        local levels hue=${hues[(i - 32) % 24]}
+        read -ra levels <<<"${runs[(i - 32) / 24]}"
         r=${levels[${hue:0:1}]} g=${levels[${hue:1:1}]} b=${levels[${hue:2:1}]}
     else
         r=0 g=0 b=0

@@ -19,6 +19,7 @@ reference_box() {
     import -window "$id" "png24:$work_dir/reference_box.png"
     timeout 5 xdotool windowfocus --sync "$id"
     xdotool key n
+    poll 5 process_ended "$pid" || fail "the reference box did not close"
     wait "$pid"
 }
 
@@ -54,7 +55,7 @@ for entry in "${cases[@]}"; do
     if [ "$outcome" = ends ]; then
         expect_exit "$what: the program ends"
     else
-        poll 5 bash -c "! xwininfo -id $box_window >/dev/null 2>&1" || fail "$what: box still open"
+        poll 5 window_gone "$box_window" || fail "$what: box still open"
         focus_program
         wait_for_prompt
         expect_running "$what: at the prompt"
