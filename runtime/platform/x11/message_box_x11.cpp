@@ -39,6 +39,7 @@ struct box_window {
     int width = 0, height = 0;
     Atom protocols = None, delete_window = None;
     bool destroyed = false; // destroyed by someone else; must not be destroyed again
+    int raises_left = 8;    // bounded, so that two boxes over each other cannot fight forever
 };
 
 std::vector<std::string> split_lines(const char* text) {
@@ -227,7 +228,7 @@ void create_window(box_window& b) {
     XSetWMProtocols(d, b.window, &b.delete_window, 1);
     XSelectInput(d, b.window,
                  ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                     StructureNotifyMask);
+                     StructureNotifyMask | VisibilityChangeMask);
     b.gc = XCreateGC(d, b.window, 0, nullptr);
     XSetFont(d, b.gc, b.font->fid);
     XMapRaised(d, b.window);
@@ -268,6 +269,14 @@ int run(box_window& b) {
                 b.pressed = -1;
                 if (under == held) return b.buttons[static_cast<size_t>(held)].answer;
                 draw(b);
+            }
+            break;
+        case VisibilityNotify:
+            // A box shown before the program's window is mapped would end up beneath it
+            // when no window manager keeps dialogs above: the box stays on top by itself.
+            if (event.xvisibility.state != VisibilityUnobscured && b.raises_left > 0) {
+                --b.raises_left;
+                XRaiseWindow(d, b.window);
             }
             break;
         case DestroyNotify:

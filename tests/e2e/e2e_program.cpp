@@ -1,0 +1,66 @@
+// A test stand-in for timing only: the Mandelbrot program with a hand on the clock, so that
+// the end-to-end scripts can act while the picture is still being drawn. It runs the same
+// runtime and the same scan as `mandelbrot`, so the picture it draws is the real program's.
+//   MANDEL_E2E_COLUMN_DELAY_MS  sleep this long at every pass of the column loop (line 17);
+//                               the scan then also waits for the window to exist, so that a
+//                               slow start of the window does not eat the drawing time
+//   MANDEL_E2E_ERROR_LINE       raise error 5 once, after the first statement of this line;
+//                               the statement hook reports it with that line number
+#include "app/program/chain_start.h"
+#include "app/program/mandelbrot_program.h"
+#include "app/program/mandelbrot_scan.h"
+#include "runtime/core/error.h"
+#include "runtime/core/numeric.h"
+#include "runtime/core/program_end.h"
+#include "runtime/core/startup.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/x11/x11_session.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+int32_t number_from_environment(const char* name) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? static_cast<int32_t>(std::strtol(text, nullptr, 10)) : 0;
+}
+
+struct timing_observer {
+    int32_t column_delay_ms = 0;
+    int32_t error_line = 0; // 0 once the error has been raised
+
+    void statement(int32_t line) {
+        if (line == 17 && column_delay_ms > 0)
+            platform::sleep_ms(static_cast<uint32_t>(column_delay_ms));
+        if (line == error_line) {
+            error_line = 0;
+            raise_error(5);
+        }
+    }
+    void plotted(float, float, float, float) {}
+};
+
+// Up to ten seconds; a window that never comes is the script's failure to report.
+void wait_for_window() {
+    for (int i = 0; i < 1000 && x11_program_window.load(std::memory_order_acquire) == 0; ++i)
+        platform::sleep_ms(10);
+}
+
+void e2e_program() {
+    set_extended_precision();
+    install_arithmetic_fault_handler();
+    allocate_program_variables();
+    consume_chain_marker();
+    timing_observer watch;
+    watch.column_delay_ms = number_from_environment("MANDEL_E2E_COLUMN_DELAY_MS");
+    watch.error_line = number_from_environment("MANDEL_E2E_ERROR_LINE");
+    if (watch.column_delay_ms > 0)
+        wait_for_window();
+    mandelbrot_scan(watch);
+    end_statement();
+}
+
+} // namespace
+
+int main(int argc, char** argv) { runtime_main(argc, argv, e2e_program); }
