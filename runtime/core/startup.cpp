@@ -20,6 +20,7 @@
 #include "runtime/strings/static_area.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -32,6 +33,7 @@ int32_t midnight_offset_ms = 0;
 int32_t framebuffer_available = 0;
 int32_t window_created = 0;
 handle_list* hardware_image_list = nullptr;
+std::string start_directory;
 
 extern char** environ;
 
@@ -151,6 +153,10 @@ void runtime_prepare(int argc, char** argv) {
     hardware_image_list = list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
     state.hardware_command_queue = list_new(hardware_command_size);
     events_startup();
+    if (char* here = getcwd(nullptr, 0)) {
+        start_directory = here;
+        free(here);
+    }
     change_to_executable_folder();
     for (char** entry = environ; entry && *entry; ++entry)
         ++state.environment_count;

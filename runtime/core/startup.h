@@ -14,6 +14,9 @@ extern int32_t clock_start_ms;
 extern int32_t midnight_offset_ms;
 extern int32_t framebuffer_available;
 extern int32_t window_created;
+// The working directory the process was started in, before start-up moved to the
+// executable's folder; empty when it could not be read.
+extern std::string start_directory;
 
 // Milliseconds of wall time since the process started (steady clock).
 int64_t millisecond_clock();

@@ -1,6 +1,7 @@
 // Headless window host: presents frames in memory, saves the picture that stands with the
 // end prompt as a PNG and then presses Enter as a user would. The display loop ends the
 // process once the program has stopped.
+#include "runtime/core/startup.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/window_host.h"
@@ -58,7 +59,11 @@ void press_enter() {
 } // namespace
 
 void window_host_run(int argc, char** argv) {
-    const char* path = argc > 1 ? argv[1] : "mandelbrot.png";
+    // A relative path names a file where the user started the program, not in the
+    // executable's folder that start-up moved to.
+    std::string path = argc > 1 ? argv[1] : "mandelbrot.png";
+    if (!path.empty() && path[0] != '/' && !start_directory.empty())
+        path = start_directory + "/" + path;
     snapshot_watch watch;
     for (;;) {
         platform::sleep_ms(16);
@@ -67,8 +72,8 @@ void window_host_run(int argc, char** argv) {
             continue;
         const software_frame& frame = frame_store[slot];
         std::string error;
-        if (!write_frame_png(path, frame.pixels, frame.width, frame.height, &error)) {
-            std::fprintf(stderr, "mandelbrot: cannot write the picture to %s: %s\n", path,
+        if (!write_frame_png(path.c_str(), frame.pixels, frame.width, frame.height, &error)) {
+            std::fprintf(stderr, "mandelbrot: cannot write the picture to %s: %s\n", path.c_str(),
                          error.c_str());
             platform::process_exit(1);
         }
