@@ -16,8 +16,11 @@ class fake_frame_builder {
         display_loop_running.store(1);
         worker_ = std::thread([this] {
             while (!stop_.load(std::memory_order_acquire)) {
-                int32_t requested = 1;
-                if (frame_build_hold.compare_exchange_strong(requested, 2)) grants_.fetch_add(1);
+                // Count before granting: the requester goes on the moment it reads 2.
+                if (frame_build_hold.load() == 1) {
+                    grants_.fetch_add(1);
+                    frame_build_hold.store(2);
+                }
                 std::this_thread::yield();
             }
         });
