@@ -25,9 +25,11 @@ cases=(
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r style caption action expected <<<"$entry"
-    "$probe" box "$style" "$caption" $'Line 10\nDivision by zero\nContinue?' >"$work_dir/answer" &
+    "$probe" box "$style" "$caption" $'Line 10\nDivision by zero\nContinue?' >"$work_dir/answer" \
+        2>"$work_dir/box.log" &
     box_pid=$!
-    id=$(wait_for_window "^$caption\$")
+    id=$(wait_for_window "^$caption\$") ||
+        fail "$caption / $action: no box; answer \"$(cat "$work_dir/answer")\", log: $(cat "$work_dir/box.log")"
     sleep 0.3 # the box takes the focus once it is mapped
     case "$action" in
     key*) xdotool $action ;;

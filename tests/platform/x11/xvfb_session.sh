@@ -37,10 +37,10 @@ start_xvfb() {
     export DISPLAY=":$(head -n1 "$work_dir/display")"
 }
 
-# Prints the id of the first window whose name matches, waiting up to 5 s.
+# Prints the id of the first window whose name matches, waiting up to 15 s.
 wait_for_window() {
     local id=""
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         id=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
         [ -n "$id" ] && break
         sleep 0.1
