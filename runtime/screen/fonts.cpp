@@ -30,6 +30,16 @@ uint8_t glyph_table_8x8[256 * 64] = {};
 uint8_t glyph_table_8x16[256 * 128] = {};
 uint16_t code_page_table[256] = {};
 
+namespace {
+int32_t font_metric(const int32_t* table, int32_t font) {
+    if (table == nullptr || font < 0 || font >= font_table_size) return 0;
+    return table[font];
+}
+} // namespace
+
+int32_t font_cell_width(int32_t font) { return font_metric(font_width_table, font); }
+int32_t font_cell_height(int32_t font) { return font_metric(font_height_table, font); }
+
 void font_metrics_startup() {
     struct built_in {
         int32_t font, width, height;

@@ -28,5 +28,9 @@ extern uint16_t code_page_table[256];
 void font_metrics_startup();
 // Start-up: copies the constant glyph data into the working tables.
 void font_glyphs_startup();
+// Cell width and height of a font from the metric tables; 0 for numbers outside them.
+int32_t font_cell_width(int32_t font);
+int32_t font_cell_height(int32_t font);
+
 // First glyph row of byte c in built-in font f (8 bytes per row), nullptr for other fonts.
 const uint8_t* glyph_of(int32_t font, uint32_t c);

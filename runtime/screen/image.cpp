@@ -22,10 +22,8 @@ struct page_table_state {
 };
 page_table_state pages;
 
-int32_t font_metric(const int32_t* table, int32_t font) {
-    int32_t value = (font >= 0 && font < font_table_size) ? table[font] : 0;
-    return value > 0 ? value : 1;
-}
+// A font without metrics counts as one-pixel cells.
+int32_t at_least_one(int32_t value) { return value > 0 ? value : 1; }
 } // namespace
 
 int32_t page_table_reserve(int32_t entries) {
@@ -46,12 +44,12 @@ int32_t page_table_reserve(int32_t entries) {
 
 int32_t page_text_rows(const image_record* record) {
     if (record->text_surface) return record->height;
-    return record->height / font_metric(font_height_table, record->font);
+    return record->height / at_least_one(font_cell_height(record->font));
 }
 
 int32_t page_text_columns(const image_record* record) {
     if (record->text_surface) return record->width;
-    return record->width / font_metric(font_width_table, record->font);
+    return record->width / at_least_one(font_cell_width(record->font));
 }
 
 int32_t set_page_font(int32_t font, image_record* record) {

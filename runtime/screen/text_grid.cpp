@@ -9,11 +9,6 @@
 namespace {
 // The cursor fields are 16-bit; a grid never reaches past what they can name.
 constexpr int32_t largest_cursor = 32767;
-
-int32_t font_metric(const int32_t* table, int32_t font) {
-    if (table == nullptr || font < 0 || font >= font_table_size) return 0;
-    return table[font];
-}
 } // namespace
 
 size_t page_storage_bytes(const image_record* page) {
@@ -27,20 +22,15 @@ size_t page_storage_bytes(const image_record* page) {
 text_grid text_grid_of(const image_record* page) {
     text_grid grid{1, 1, 0, 0};
     if (page_storage_bytes(page) == 0) return grid;
-    if (page->text_surface) {
-        grid.columns = page->width;
-        grid.rows = page->height;
-    } else {
-        grid.cell_width = std::max(font_metric(font_width_table, page->font), 1);
-        grid.cell_height = font_metric(font_height_table, page->font);
+    if (!page->text_surface) {
+        grid.cell_width = std::max(font_cell_width(page->font), 1);
+        grid.cell_height = font_cell_height(page->font);
         if (grid.cell_height < 1) {
             grid.cell_height = 1;
             return grid;
         }
-        grid.columns = page->width / grid.cell_width;
-        grid.rows = page->height / grid.cell_height;
     }
-    grid.columns = std::min(grid.columns, largest_cursor);
-    grid.rows = std::min(grid.rows, largest_cursor);
+    grid.columns = std::min(page_text_columns(page), largest_cursor);
+    grid.rows = std::min(page_text_rows(page), largest_cursor);
     return grid;
 }
