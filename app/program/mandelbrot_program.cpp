@@ -32,11 +32,15 @@ void mandelbrot_scan() {
     mandelbrot_scan(watch);
 }
 
-void mandelbrot_program() {
+void mandelbrot_program_start() {
     set_extended_precision();
     install_arithmetic_fault_handler();
     allocate_program_variables();
     consume_chain_marker();
+}
+
+void mandelbrot_program() {
+    mandelbrot_program_start();
     mandelbrot_scan();
     end_statement();
 }

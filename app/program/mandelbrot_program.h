@@ -32,6 +32,10 @@ extern mandelbrot_variables program_variables;
 // Takes storage for the variables that have none yet and zeroes it.
 void allocate_program_variables();
 
+// The start of the program thread, before the first statement: extended precision, the
+// arithmetic-fault handler, the variables, and a chain marker on the command line.
+void mandelbrot_program_start();
+
 // Sees what the scan does; the program's own observer does nothing and compiles away.
 struct silent_observer {
     void statement(int32_t) {}

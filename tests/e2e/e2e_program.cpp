@@ -6,11 +6,9 @@
 //                               slow start of the window does not eat the drawing time
 //   MANDEL_E2E_ERROR_LINE       raise error 5 once, after the first statement of this line;
 //                               the statement hook reports it with that line number
-#include "app/program/chain_start.h"
 #include "app/program/mandelbrot_program.h"
 #include "app/program/mandelbrot_scan.h"
 #include "runtime/core/error.h"
-#include "runtime/core/numeric.h"
 #include "runtime/core/program_end.h"
 #include "runtime/core/startup.h"
 #include "runtime/platform/platform.h"
@@ -48,10 +46,7 @@ void wait_for_window() {
 }
 
 void e2e_program() {
-    set_extended_precision();
-    install_arithmetic_fault_handler();
-    allocate_program_variables();
-    consume_chain_marker();
+    mandelbrot_program_start();
     timing_observer watch;
     watch.column_delay_ms = number_from_environment("MANDEL_E2E_COLUMN_DELAY_MS");
     watch.error_line = number_from_environment("MANDEL_E2E_ERROR_LINE");
