@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config freeglut3-dev libglew-dev libglu1-mesa-dev
     libpng-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-    imagemagick)
+    imagemagick openbox weston xwayland wmctrl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -25,8 +25,10 @@ fail() {
 }
 
 # Xvfb picks a free display number and writes it to the descriptor once it is ready.
+# -noreset: without it the server resets when its last client leaves, and a client that
+# connects during the reset gets no display.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work_dir/display" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work_dir/display" \
         2>"$work_dir/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
@@ -35,6 +37,18 @@ start_xvfb() {
     done
     [ -s "$work_dir/display" ] || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
     export DISPLAY=":$(head -n1 "$work_dir/display")"
+}
+
+# Starts openbox, a reparenting window manager, on the session's display and waits until
+# it manages the screen.
+start_window_manager() {
+    openbox --sm-disable >"$work_dir/openbox.log" 2>&1 &
+    started_pids+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start: $(cat "$work_dir/openbox.log")"
 }
 
 # Prints the id of the first window whose name matches, waiting up to 15 s.
