@@ -74,4 +74,6 @@ int window_modifiers() {
     return state().modifiers;
 }
 
+bool display_available(std::string*) { return true; }
+
 } // namespace platform
