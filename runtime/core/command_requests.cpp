@@ -20,6 +20,7 @@ command_request snapshot_request(int argc, char** argv) {
     if (argc < 2) return command_request::start;
     if (is(argv[1], "-h") || is(argv[1], "--help")) return command_request::usage;
     if (is(argv[1], "--version")) return command_request::version;
+    if (argc > 2 || argv[1][0] == '-') return command_request::misuse;
     return command_request::start;
 }
 

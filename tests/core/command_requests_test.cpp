@@ -33,11 +33,15 @@ TEST(command_requests, window_program_and_snapshot) {
         {{"-h"}, start, usage},
         {{"--help", "x"}, start, usage},
         {{"--version", "--help"}, start, version},
-        {{"x", "--help"}, start, start},
+        {{"x", "--help"}, start, misuse},
         {{"picture.png"}, start, start},
-        {{"--HELP"}, start, start},
-        {{"--help "}, start, start},
+        {{"picture.png", "more.png"}, start, misuse},
+        {{"--HELP"}, start, misuse},
+        {{"--help "}, start, misuse},
+        {{"-o"}, start, misuse},
+        {{"-"}, start, misuse},
         {{""}, start, start},
+        {{"a b.png"}, start, start},
     };
     for (const request_case& c : cases) {
         std::string shown;

@@ -178,6 +178,7 @@ int window_host_preflight(int argc, char** argv) {
         std::puts(version_line());
         return 0;
     case command_request::start:
+    case command_request::misuse: // never: the program's command line is its own
         break;
     }
     std::string reason;

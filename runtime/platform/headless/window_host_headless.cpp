@@ -72,6 +72,12 @@ int window_host_preflight(int argc, char** argv) {
     case command_request::version:
         std::puts(version_line());
         return 0;
+    case command_request::misuse:
+        std::fprintf(stderr,
+                     "mandelbrot-snapshot: expected one picture path, not \"%s%s\"\n"
+                     "Try 'mandelbrot-snapshot --help'.\n",
+                     argv[1], argc > 2 ? " ..." : "");
+        return 2;
     case command_request::start:
         break;
     }
