@@ -43,7 +43,7 @@ set(CPACK_PACKAGE_NAME mandelbrot)
 set(CPACK_PACKAGE_VERSION ${MANDEL_VERSION})
 set(CPACK_PACKAGE_CONTACT "Mandelbrot maintainers <maintainers@users.noreply.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draws the Mandelbrot set in a window")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A desktop program that computes the Mandelbrot set on a 640 by 480 screen with the\n"
     "256-colour VGA palette and shows the picture growing column by column.\n"
     "mandelbrot-snapshot draws the same picture without a display and saves it as PNG.")

@@ -52,6 +52,7 @@ check "file list" diff -u "$work/expected-files" "$work/files"
 check "directories are 0755" bash -c "! dpkg-deb -c '$deb' | awk '\$1 ~ /^d/ && \$1 != \"drwxr-xr-x\"' | grep -q ."
 check "package name" test "$(field Package)" = mandelbrot
 check "section" test "$(field Section)" = graphics
+check "description keeps its lines whole" bash -c "! dpkg-deb -f '$deb' Description | grep -q '^ *;'"
 
 # Depends as dpkg-shlibdeps finds it: a package for every library family the programs link
 # (the names carry sonames and differ between releases; GL may come through GLVND).
