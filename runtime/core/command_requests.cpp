@@ -5,7 +5,9 @@
 
 namespace {
 
-bool is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
+bool is(const char* argument, const char* option) {
+    return std::strcmp(argument, option) == 0;
+}
 
 } // namespace
 
@@ -25,4 +27,6 @@ command_request snapshot_request(int argc, char** argv) {
 }
 
 // The build defines the version with the package's.
-const char* version_line() { return "mandelbrot " MANDEL_VERSION; }
+const char* version_line() {
+    return "mandelbrot " MANDEL_VERSION;
+}
