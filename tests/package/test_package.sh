@@ -96,6 +96,10 @@ env -u DISPLAY "$snapshot" "$work/built.png" >"$work/built.log" 2>&1 ||
     fail "the build's snapshot failed: $(cat "$work/built.log")"
 differing=$(compare -metric AE "$work/unpacked.png" "$work/built.png" null: 2>&1 || true)
 check "the unpacked snapshot draws the exact picture ($differing pixels differ)" test "$differing" = 0
+# The README shows the program's picture; scripts/make-pictures.sh remakes it when it changes.
+screenshot="$(dirname "$0")/../../docs/screenshot.png"
+stale=$(compare -metric AE "$screenshot" "$work/built.png" null: 2>&1 || true)
+check "the README screenshot is the program's picture ($stale pixels differ)" test "$stale" = 0
 
 ((failures == 0)) || fail "$failures package checks failed"
 echo "package: all checks passed"
