@@ -174,6 +174,8 @@ void runtime_prepare(int argc, char** argv) {
 }
 
 void runtime_main(int argc, char** argv, program_entry program) {
+    if (const int code = window_host_preflight(argc, argv); code >= 0)
+        platform::process_exit(code);
     runtime_prepare(argc, argv);
     program_routine = program;
     // Set before the program thread exists, so that its first screen change always waits

@@ -34,5 +34,6 @@ using program_entry = void (*)();
 // line, time base, key seeding, key buffer, screen, devices.
 void runtime_prepare(int argc, char** argv);
 
-// Runs start-up, starts the threads and the window host; never returns.
+// Lets the window host answer the command line and check its display first, then runs
+// start-up, starts the threads and the window host; never returns.
 [[noreturn]] void runtime_main(int argc, char** argv, program_entry program);

@@ -33,6 +33,10 @@ void set_normal_priority();
 // Full path of the running executable, empty when it cannot be read.
 std::string executable_path();
 
+// Opens a connection to the display and closes it again; false, with the reason, when none
+// can be opened or the server does not answer in time. The headless backend needs none.
+bool display_available(std::string* reason);
+
 // Keys whose state the runtime reads from the system.
 enum class system_key {
     shift_left,

@@ -2,6 +2,7 @@
 // the presentation of the newest software frame through OpenGL.
 #include "runtime/display/gl/window_host_gl.h"
 
+#include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/core/startup.h"
@@ -22,6 +23,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -158,6 +160,35 @@ void display_callback() {
     host.busy = 1;
     present();
     host.busy = 0;
+}
+
+int window_host_preflight(int argc, char** argv) {
+    switch (window_program_request(argc, argv)) {
+    case command_request::usage:
+        std::fputs("Usage: mandelbrot [ARGUMENT...]\n"
+                   "       mandelbrot --help | --version\n"
+                   "Draws the Mandelbrot set in a window. Arguments are accepted and ignored;\n"
+                   "--help or --version alone prints this text or the version.\n"
+                   "Keys: any key ends the program at its prompt, Pause holds it,\n"
+                   "Ctrl+Break stops it, Alt+Enter cycles windowed and full-screen views.\n"
+                   "Without a display, mandelbrot-snapshot writes the picture to a PNG file.\n",
+                   stdout);
+        return 0;
+    case command_request::version:
+        std::puts(version_line());
+        return 0;
+    case command_request::start:
+    case command_request::misuse: // never: the program's command line is its own
+        break;
+    }
+    std::string reason;
+    if (!platform::display_available(&reason)) {
+        std::fprintf(stderr,
+                     "mandelbrot: %s; mandelbrot-snapshot draws the picture without a display\n",
+                     reason.c_str());
+        return 1;
+    }
+    return -1;
 }
 
 void window_host_run(int argc, char** argv) {

@@ -74,4 +74,8 @@ int window_modifiers() {
     return state().modifiers;
 }
 
+bool display_available(std::string*) {
+    return true;
+}
+
 } // namespace platform

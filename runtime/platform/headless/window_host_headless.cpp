@@ -1,6 +1,7 @@
 // Headless window host: presents frames in memory, saves the picture that stands with the
 // end prompt as a PNG and then presses Enter as a user would. The display loop ends the
 // process once the program has stopped.
+#include "runtime/core/command_requests.h"
 #include "runtime/core/startup.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
@@ -57,6 +58,31 @@ void press_enter() {
 }
 
 } // namespace
+
+int window_host_preflight(int argc, char** argv) {
+    switch (snapshot_request(argc, argv)) {
+    case command_request::usage:
+        std::fputs("Usage: mandelbrot-snapshot [FILE.png]\n"
+                   "       mandelbrot-snapshot --help | --version\n"
+                   "Runs the Mandelbrot program without a window and writes the finished picture\n"
+                   "with its prompt to FILE.png (default mandelbrot.png), a 640 x 480 RGB image.\n"
+                   "A relative path is taken from the directory the command was started in.\n",
+                   stdout);
+        return 0;
+    case command_request::version:
+        std::puts(version_line());
+        return 0;
+    case command_request::misuse:
+        std::fprintf(stderr,
+                     "mandelbrot-snapshot: expected one picture path, not \"%s%s\"\n"
+                     "Try 'mandelbrot-snapshot --help'.\n",
+                     argv[1], argc > 2 ? " ..." : "");
+        return 2;
+    case command_request::start:
+        break;
+    }
+    return -1;
+}
 
 void window_host_run(int argc, char** argv) {
     // A relative path names a file where the user started the program, not in the

@@ -1,5 +1,5 @@
-// X11 services: Xlib thread support, the system key state and the window library's
-// modifiers. Message boxes are in message_box_x11.cpp.
+// X11 services: Xlib thread support, the display check, the system key state and the
+// window library's modifiers. Message boxes are in message_box_x11.cpp.
 #include "runtime/platform/platform.h"
 #include "runtime/platform/x11/x11_session.h"
 
@@ -8,7 +8,13 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 
 std::atomic<uint64_t> x11_program_window{0};
 
@@ -98,6 +104,46 @@ int key_state(system_key key) {
     else if (key == system_key::scroll_lock && lock_is_on(index, XK_Scroll_Lock))
         state |= key_toggled;
     return state;
+}
+
+bool display_available(std::string* reason) {
+    x11_threads_init();
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == 0) {
+        *reason = "no X display: DISPLAY is not set";
+        return false;
+    }
+    // A server that takes the connection and never answers must not hang the start, so
+    // the open runs on a thread of its own that is left behind if it takes too long.
+    struct attempt {
+        std::mutex lock;
+        std::condition_variable done;
+        int opened = -1; // -1 still trying, 0 failed, 1 opened
+    };
+    auto shared = std::make_shared<attempt>();
+    std::thread([shared] {
+        Display* display = XOpenDisplay(nullptr);
+        const int opened = display != nullptr ? 1 : 0;
+        if (display != nullptr) XCloseDisplay(display);
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        shared->opened = opened;
+        shared->done.notify_all();
+    }).detach();
+    constexpr int answer_seconds = 10;
+    std::unique_lock<std::mutex> lock(shared->lock);
+    shared->done.wait_for(lock, std::chrono::seconds(answer_seconds),
+                          [&] { return shared->opened >= 0; });
+    const std::string quoted = std::string("\"") + name + "\"";
+    if (shared->opened < 0) {
+        *reason = "the X display " + quoted + " did not answer within " +
+                  std::to_string(answer_seconds) + " s";
+        return false;
+    }
+    if (shared->opened == 0) {
+        *reason = "cannot open the X display " + quoted;
+        return false;
+    }
+    return true;
 }
 
 // freeglut's modifier bits are the runtime's: 1 Shift, 2 Ctrl, 4 Alt.

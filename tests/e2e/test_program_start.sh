@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# What a user meets first: --help and --version alone answer without a display, any other
+# command line is the program's own, and a display that cannot be opened ends the program
+# with exit code 1 and one last line on stderr instead of a crash or a hang.
+source "$(dirname "$0")/program_session.sh" "$1" "$2"
+
+# expect_answer <what> <argument> <first line of stdout>
+expect_answer() {
+    local code=0
+    timeout 10 env -u DISPLAY "$program" "$2" >"$work_dir/out" 2>"$work_dir/err" || code=$?
+    [ "$code" = 0 ] || fail "$1: exit code $code: $(cat "$work_dir/err")"
+    [ "$(head -n1 "$work_dir/out")" = "$3" ] || fail "$1: printed $(head -n1 "$work_dir/out")"
+    [ ! -s "$work_dir/err" ] || fail "$1: wrote to stderr: $(cat "$work_dir/err")"
+    echo "ok: $1"
+}
+
+expect_answer "--help alone prints usage" --help "Usage: mandelbrot [ARGUMENT...]"
+version=$(sed -n 's/^set(MANDEL_VERSION \(.*\))$/\1/p' "$(dirname "$0")/../../cmake/packaging.cmake")
+expect_answer "--version alone prints the version" --version "mandelbrot $version"
+
+# expect_no_display <what> <reason> <env arguments...>: exit code 1, nothing on stdout, and
+# the reason as the last line on stderr.
+expect_no_display() {
+    local what=$1 reason=$2 code=0
+    shift 2
+    timeout 30 env "$@" "$program" >"$work_dir/out" 2>"$work_dir/err" || code=$?
+    [ "$code" = 1 ] || fail "$what: exit code $code: $(cat "$work_dir/err")"
+    [ ! -s "$work_dir/out" ] || fail "$what: wrote to stdout: $(cat "$work_dir/out")"
+    local expected="mandelbrot: $reason; mandelbrot-snapshot draws the picture without a display"
+    [ "$(tail -n1 "$work_dir/err")" = "$expected" ] ||
+        fail "$what: last line on stderr: $(tail -n1 "$work_dir/err")"
+    echo "ok: $what"
+}
+
+# A local TCP port of the display 127.0.0.1:N (port 6000 + N) that nobody listens on...
+closed_port=$(perl -MIO::Socket::INET -e \
+    '$s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 0) or die $!;
+     print $s->sockport, "\n"')
+# ...and one that takes connections and never answers.
+perl -MIO::Socket::INET -e '$| = 1;
+    $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 0, Listen => 5) or die $!;
+    print $s->sockport, "\n"; sleep 120' >"$work_dir/silent_port" &
+started_pids+=($!)
+poll 5 test -s "$work_dir/silent_port" || fail "no silent listener"
+silent_port=$(cat "$work_dir/silent_port")
+
+# A server that refuses clients without its cookie.
+xauth -f "$work_dir/cookie" add :0 MIT-MAGIC-COOKIE-1 "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" \
+    2>/dev/null
+Xvfb -displayfd 4 -auth "$work_dir/cookie" -nolisten tcp 4>"$work_dir/locked_display" \
+    2>"$work_dir/locked_xvfb.log" &
+started_pids+=($!)
+poll 10 test -s "$work_dir/locked_display" || fail "Xvfb with a cookie did not start"
+locked=":$(head -n1 "$work_dir/locked_display")"
+
+closed="127.0.0.1:$((closed_port - 6000))"
+silent="127.0.0.1:$((silent_port - 6000))"
+expect_no_display "DISPLAY unset" "no X display: DISPLAY is not set" -u DISPLAY
+expect_no_display "DISPLAY empty" "no X display: DISPLAY is not set" DISPLAY=
+expect_no_display "nobody listens" "cannot open the X display \"$closed\"" DISPLAY="$closed"
+expect_no_display "the server refuses the client" "cannot open the X display \"$locked\"" \
+    DISPLAY="$locked" XAUTHORITY=/dev/null
+expect_no_display "the server never answers" \
+    "the X display \"$silent\" did not answer within 10 s" DISPLAY="$silent"
+
+# With any other command line, even one made of the two options, the program starts.
+start_xvfb
+"$program" --help --version >"$work_dir/program.out" 2>&1 &
+program_pid=$!
+started_pids+=("$program_pid")
+[ -n "$(find_window '^Untitled$')" ] ||
+    fail "--help --version did not start the program: $(cat "$work_dir/program.out")"
+echo "ok: two options together are the program's command line"
+echo "start passed"
