@@ -3,12 +3,17 @@
 //   keystate                      prints the lock toggles as the runtime reads them
 //   present                       runs the window host on a fixed 640 x 480 frame, prints
 //                                 every window message, and cycles full screen on Pause
+//   keys                          runs the window host on the same frame with the real
+//                                 keyboard, and prints every key-hit code ("hit <code>",
+//                                 negative for releases) and every change of Insert mode
+//                                 ("insert <0 or 1>")
 //   close <window id>             sends the window manager's close request to a window
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/window_host_gl.h"
 #include "runtime/display/presentation.h"
 #include "runtime/display/window_host.h"
 #include "runtime/input/keyboard.h"
+#include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/x11/x11_session.h"
 
@@ -17,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,7 +51,7 @@ void print_message(int32_t type, int32_t a, int32_t b) {
 // Red left half, blue right half, green bottom 40 rows.
 std::vector<uint32_t> frame_pixels;
 
-int present(int argc, char** argv) {
+[[noreturn]] void run_window_host(int argc, char** argv) {
     frame_pixels.resize(640 * 480);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
@@ -53,8 +60,35 @@ int present(int argc, char** argv) {
                                                                        : 0xFF0000FFu;
     frame_store[0] = software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
     latest_frame_stamp.store(1);
-    window_message_target = print_message;
     window_host_run(argc, argv);
+}
+
+int present(int argc, char** argv) {
+    window_message_target = print_message;
+    run_window_host(argc, argv);
+}
+
+// Reads the keyboard state as the program thread would, every 10 ms.
+void watch_keys() {
+    uint32_t read = 0;
+    int insert_mode = 0;
+    for (;;) {
+        {
+            std::lock_guard guard(keyboard_lock);
+            for (; read != key_hit_queue.write; read = (read + 1) % key_hit_queue_size)
+                std::printf("hit %d\n", key_hit_queue.entries[read].code);
+            const int now = key_is_held(key_insert_mode_on);
+            if (now != insert_mode) std::printf("insert %d\n", now);
+            insert_mode = now;
+        }
+        std::fflush(stdout);
+        platform::sleep_ms(10);
+    }
+}
+
+int keys(int argc, char** argv) {
+    std::thread(watch_keys).detach();
+    run_window_host(argc, argv);
 }
 
 int send_close(char** argv) {
@@ -81,7 +115,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();
     if (std::strcmp(action, "present") == 0) return present(1, argv);
+    if (std::strcmp(action, "keys") == 0) return keys(1, argv);
     if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
-    std::fprintf(stderr, "usage: x11_probe box|keystate|present|close ...\n");
+    std::fprintf(stderr, "usage: x11_probe box|keystate|present|keys|close ...\n");
     return 2;
 }
