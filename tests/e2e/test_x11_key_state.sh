@@ -5,14 +5,19 @@ source "$(dirname "$0")/../platform/x11/xvfb_session.sh" "$1"
 start_xvfb
 
 [ "$("$probe" keystate)" = "caps=0 num=0 scroll=0" ] || fail "locks on at start: $("$probe" keystate)"
+# One reader that runs all along follows the changes; a new reader starts from them.
+locks="$work_dir/locks.out"
+"$probe" locks >"$locks" 2>&1 &
+started_pids+=($!)
+wait_for_line "$locks" "caps=0 num=0 scroll=0"
 # Xvfb drops the locks of an XTEST client when it disconnects: read while xdotool lives.
 xdotool key Caps_Lock sleep 3 &
 started_pids+=($!)
-sleep 0.7
+wait_for_line "$locks" "caps=1 num=0 scroll=0"
 [ "$("$probe" keystate)" = "caps=1 num=0 scroll=0" ] || fail "Caps Lock: $("$probe" keystate)"
 xdotool key Num_Lock sleep 3 &
 started_pids+=($!)
-sleep 0.7
+wait_for_line "$locks" "caps=1 num=1 scroll=0"
 [ "$("$probe" keystate)" = "caps=1 num=1 scroll=0" ] || fail "Num Lock: $("$probe" keystate)"
 
 # Insert held past the server's auto-repeat delay: repeated presses, one release at the end,

@@ -1,6 +1,8 @@
 // Drives the X11 backend for the end-to-end scripts, one action per run:
 //   box <style> <caption> <text>  shows a message box and prints its answer
 //   keystate                      prints the lock toggles as the runtime reads them
+//   locks                         prints them again whenever the runtime's lock-key sync
+//                                 would see them change (asked every 32 ms)
 //   present                       runs the window host on a fixed 640 x 480 frame, prints
 //                                 every window message, and cycles full screen on Pause
 //   keys                          runs the window host on the same frame with the real
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,24 @@ int print_key_state() {
     std::printf("caps=%d num=%d scroll=%d\n", on(system_key::caps_lock), on(system_key::num_lock),
                 on(system_key::scroll_lock));
     return 0;
+}
+
+[[noreturn]] void follow_locks() {
+    using platform::system_key;
+    std::string last;
+    for (;;) {
+        char now[64];
+        std::snprintf(now, sizeof now, "caps=%d num=%d scroll=%d",
+                      platform::lock_toggled(system_key::caps_lock),
+                      platform::lock_toggled(system_key::num_lock),
+                      platform::lock_toggled(system_key::scroll_lock));
+        if (last != now) {
+            std::printf("%s\n", now);
+            std::fflush(stdout);
+            last = now;
+        }
+        platform::sleep_ms(32);
+    }
 }
 
 void print_message(int32_t type, int32_t a, int32_t b) {
@@ -114,9 +135,10 @@ int main(int argc, char** argv) {
     const char* action = argc > 1 ? argv[1] : "";
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();
+    if (std::strcmp(action, "locks") == 0) follow_locks();
     if (std::strcmp(action, "present") == 0) return present(1, argv);
     if (std::strcmp(action, "keys") == 0) return keys(1, argv);
     if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
-    std::fprintf(stderr, "usage: x11_probe box|keystate|present|keys|close ...\n");
+    std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close ...\n");
     return 2;
 }
