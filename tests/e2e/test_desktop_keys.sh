@@ -23,6 +23,7 @@ cases=(
     "keypad Delete without Num Lock|off|key KP_Delete"
     "keypad 5 with Num Lock|on|key KP_5"
     "Alt down, Shift down, Alt up (Meta_L), Shift up, then Return|off|keydown alt keydown shift keyup alt keyup shift key Return"
+    "Alt+Tab to the window manager, Alt up there, then Return|off|keydown alt key Tab keyup alt sleep 0.5 key Return"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r what num_lock keys <<<"$entry"
