@@ -30,7 +30,7 @@ struct key_reader {
     bool opened = false; // an open was tried; a missing display is not retried
     int xkb_event = -1;  // Xkb's event code, -1 without Xkb
     KeyCode codes[key_count] = {};
-    int indicators[key_count] = {};   // indicator index of a lock, -1 when the keymap has none
+    int indicators[key_count] = {-1, -1, -1, -1, -1, -1, -1, -1, -1}; // of a lock; -1: none
     unsigned lock_masks[key_count] = {}; // locked modifier of a lock without an indicator
     unsigned indicator_state = 0;
     unsigned locked_mods = 0;
@@ -41,10 +41,20 @@ int key_index(platform::system_key key) {
     return static_cast<int>(key);
 }
 
+struct lock_indicator {
+    platform::system_key key;
+    const char* name;
+};
+constexpr lock_indicator lock_indicators[] = {
+    {platform::system_key::scroll_lock, "Scroll Lock"},
+    {platform::system_key::caps_lock, "Caps Lock"},
+    {platform::system_key::num_lock, "Num Lock"},
+};
+
 bool is_lock(int index) {
-    using platform::system_key;
-    return index == key_index(system_key::scroll_lock) ||
-           index == key_index(system_key::caps_lock) || index == key_index(system_key::num_lock);
+    for (const lock_indicator& lock : lock_indicators)
+        if (key_index(lock.key) == index) return true;
+    return false;
 }
 
 void open_reader() {
@@ -67,20 +77,20 @@ void open_reader() {
         return;
     }
     // Events first, then the state: a change in between is seen as an event.
-    constexpr unsigned wanted = XkbStateNotifyMask | XkbIndicatorStateNotifyMask;
-    XkbSelectEvents(d, XkbUseCoreKbd, wanted, wanted);
-    const char* const names[] = {"Scroll Lock", "Caps Lock", "Num Lock"};
-    for (int i = 0; i < key_count; ++i) {
-        reader.indicators[i] = -1;
-        if (!is_lock(i)) continue;
+    XkbSelectEventDetails(d, XkbUseCoreKbd, XkbStateNotify, XkbModifierLockMask,
+                          XkbModifierLockMask);
+    XkbSelectEventDetails(d, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask,
+                          XkbAllIndicatorsMask);
+    for (const lock_indicator& lock : lock_indicators) {
+        const int i = key_index(lock.key);
         int indicator = -1;
-        const Atom name = XInternAtom(d, names[i - key_index(platform::system_key::scroll_lock)],
-                                      False);
-        if (XkbGetNamedIndicator(d, name, &indicator, nullptr, nullptr, nullptr))
-            reader.indicators[i] = indicator;
-        reader.lock_masks[i] =
-            i == key_index(platform::system_key::caps_lock) ? LockMask
-                                                             : XkbKeysymToModifiers(d, keysyms[i]);
+        if (!XkbGetNamedIndicator(d, XInternAtom(d, lock.name, False), &indicator, nullptr,
+                                  nullptr, nullptr))
+            indicator = -1;
+        reader.indicators[i] = indicator;
+        reader.lock_masks[i] = lock.key == platform::system_key::caps_lock
+                                   ? static_cast<unsigned>(LockMask)
+                                   : XkbKeysymToModifiers(d, keysyms[i]);
     }
     XkbGetIndicatorState(d, XkbUseCoreKbd, &reader.indicator_state);
     XkbStateRec state{};
