@@ -6,11 +6,14 @@ source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_session
 start_window_manager
 
-# Num Lock is on while an XTEST client holds it: a xdotool that turns it on and stays.
+# Num Lock is on while an XTEST client holds it: a xdotool that turns it on and stays. The
+# lock key itself stores nothing, so the prompt still waits.
 num_lock_on() {
     xdotool key Num_Lock sleep 60 &
     started_pids+=($!)
     poll 3 num_lock_is_on || fail "Num Lock did not come on"
+    sleep 0.3
+    expect_running "Num Lock at the prompt"
 }
 num_lock_is_on() {
     "$probe" keystate | grep -q 'num=1'
