@@ -23,7 +23,6 @@ void release_keys_not_down(const int32_t* down_codes, int32_t count) {
     const held_key_list held = held_keys;
     for (int32_t i = 0; i < held.count; ++i) {
         const int32_t code = held.codes[i];
-        if (!stays_held(code) && std::find(down_codes, down_end, code) == down_end)
-            key_up(code);
+        if (!stays_held(code) && std::find(down_codes, down_end, code) == down_end) key_up(code);
     }
 }

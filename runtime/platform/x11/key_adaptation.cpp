@@ -117,8 +117,7 @@ void adapted_key_event(uint8_t keycode, uint32_t keysym, int modifiers, bool pre
     deliver(key, false, message_target);
 }
 
-void adapted_keys_down(const key_down_now* keys, int32_t count,
-                       key_message_target message_target) {
+void adapted_keys_down(const key_down_now* keys, int32_t count, key_message_target message_target) {
     std::array<bool, 256> down{};
     for (int32_t i = 0; i < count; ++i) {
         down[keys[i].keycode] = true;

@@ -22,7 +22,7 @@ enum class event_kind : uint8_t { close, key, keymap };
 
 struct hook_event {
     event_kind kind = event_kind::close;
-    XKeyEvent key{};            // kind key
+    XKeyEvent key{};             // kind key
     std::array<char, 32> keys{}; // kind keymap: one bit per keycode
 };
 

@@ -84,8 +84,8 @@ void open_reader() {
     for (const lock_indicator& lock : lock_indicators) {
         const int i = key_index(lock.key);
         int indicator = -1;
-        if (!XkbGetNamedIndicator(d, XInternAtom(d, lock.name, False), &indicator, nullptr,
-                                  nullptr, nullptr))
+        if (!XkbGetNamedIndicator(d, XInternAtom(d, lock.name, False), &indicator, nullptr, nullptr,
+                                  nullptr))
             indicator = -1;
         reader.indicators[i] = indicator;
         reader.lock_masks[i] = lock.key == platform::system_key::caps_lock

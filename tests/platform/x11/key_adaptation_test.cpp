@@ -209,10 +209,12 @@ TEST_F(key_adaptation_test, keymap_releases_keys_no_longer_down) {
                                     key_insert_mode_on};
     const keymap_case cases[] = {
         {"nothing down", {}, locks},
-        {"shift still down", {{keycode_shift_l, XK_Shift_L}}, {locks[0], locks[1], locks[2],
-                                                               locks[3], key_shift_left}},
-        {"alt still down", {{keycode_alt_l, XK_Alt_L}}, {locks[0], locks[1], locks[2], locks[3],
-                                                          key_alt_left}},
+        {"shift still down",
+         {{keycode_shift_l, XK_Shift_L}},
+         {locks[0], locks[1], locks[2], locks[3], key_shift_left}},
+        {"alt still down",
+         {{keycode_alt_l, XK_Alt_L}},
+         {locks[0], locks[1], locks[2], locks[3], key_alt_left}},
     };
     for (const keymap_case& c : cases) {
         SCOPED_TRACE(c.name);
