@@ -6,6 +6,7 @@
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
 
+#include <iterator>
 #include <mutex>
 
 const lock_key_operations runtime_lock_keys = {
@@ -29,12 +30,16 @@ constexpr lock_key lock_keys[] = {
 } // namespace
 
 void lock_key_sync(const lock_key_operations& keys) {
+    // The system is asked before the lock is taken: the window thread's key events wait on
+    // keyboard_lock.
+    bool on[std::size(lock_keys)] = {};
+    for (size_t i = 0; i < std::size(lock_keys); ++i)
+        on[i] = platform::lock_toggled(lock_keys[i].system);
     std::lock_guard guard(keyboard_lock);
-    for (const lock_key& key : lock_keys) {
-        bool on = (platform::key_state(key.system) & platform::key_toggled) != 0;
-        bool held = keys.is_held(key.code) != 0;
-        if (on == held)
-            continue;
+    for (size_t i = 0; i < std::size(lock_keys); ++i) {
+        const lock_key& key = lock_keys[i];
+        const bool held = keys.is_held(key.code) != 0;
+        if (on[i] == held) continue;
         if (key.by_event)
             (held ? keys.up : keys.down)(key.code);
         else

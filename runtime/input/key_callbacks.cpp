@@ -34,6 +34,7 @@ constexpr special_key_code special_keys[] = {
     {106, 0x4700},
     {107, 0x4F00},
     {108, 0x5200},
+    {111, 0x5300}, // Delete: the window library reports the keypad's as a special key
     {112, key_shift_left},
     {113, key_shift_right},
     {114, key_ctrl_left},
@@ -49,28 +50,58 @@ void deliver(int32_t code, bool pressed) {
         key_up(code);
 }
 
+int32_t special_code(int32_t id) {
+    for (const special_key_code& key : special_keys)
+        if (key.id == id) return key.code;
+    return 0;
+}
+
+// The byte 127 is the Delete key; the byte 0 is held as the key of code 0.
+int32_t character_code(uint8_t c) {
+    if (c == 127) return 0x5300;
+    return c == 0 ? int32_t{key_code_zero} : c;
+}
+
+// Keys the window library does not report: Pause, Break, and the keypad keys by their
+// place on the keypad (digit or cursor role, as Num Lock chose).
+bool hook_key(int32_t code) {
+    return code == key_pause || code == key_break ||
+           (code >= key_keypad_digit_0 && code <= key_keypad_enter) ||
+           (code >= key_keypad_cursor_0 && code <= key_keypad_cursor_0 + 10);
+}
+
 } // namespace
 
 void character_key(uint8_t c, bool pressed) {
-    int32_t code = c;
     int modifiers = platform::window_modifiers();
     // With Ctrl the window library delivers control characters; the key stays the letter.
     if ((modifiers & modifier_ctrl) != 0) {
-        if (code == 10)
-            code = 13;
-        else if (code >= 1 && code <= 26)
-            code += (modifiers & modifier_shift) != 0 ? 64 : 96;
+        if (c == 10)
+            c = 13;
+        else if (c >= 1 && c <= 26)
+            c = static_cast<uint8_t>(c + ((modifiers & modifier_shift) != 0 ? 64 : 96));
     }
-    if (code == 127) code = 0x5300;
-    deliver(code, pressed);
+    deliver(character_code(c), pressed);
+}
+
+void plain_character_key(uint8_t c, bool pressed) {
+    deliver(character_code(c), pressed);
 }
 
 void special_key(int32_t id, bool pressed) {
-    for (const special_key_code& key : special_keys) {
-        if (key.id == id) {
-            deliver(key.code, pressed);
-            return;
-        }
+    if (const int32_t code = special_code(id); code != 0) deliver(code, pressed);
+}
+
+int32_t window_key_code(window_key key) {
+    switch (key.from) {
+    case window_key::character:
+        return character_code(static_cast<uint8_t>(key.value));
+    case window_key::special:
+        return special_code(key.value);
+    case window_key::message:
+        return hook_key(key.value) ? key.value : 0;
+    default:
+        return 0;
     }
 }
 
@@ -80,7 +111,7 @@ int32_t window_message_hook(int32_t type, int32_t a, int32_t b) {
         close_request.fetch_or(1, std::memory_order_acq_rel);
         return 0;
     case 2: // keys the window library does not report
-        if (a != key_pause && a != key_break) return -1;
+        if (!hook_key(a)) return -1;
         deliver(a, b > 0);
         return 0;
     case 3:

@@ -49,8 +49,30 @@ void keyboard_startup();
 // Window library callbacks.
 void character_key(uint8_t c, bool pressed);
 void special_key(int32_t id, bool pressed);
-// type 1 close button, 2 Pause/Break key (a code, b > 0 pressed), 3 raw mouse motion.
+// type 1 close button; 2 a key the window library does not report (a: Pause, Break, or a
+// keypad key's digit-role or cursor-role code; b > 0 pressed); 3 raw mouse motion.
 int32_t window_message_hook(int32_t type, int32_t a, int32_t b);
+
+// A character as its key types it, from window systems that report keys by symbol: there
+// are no Ctrl control characters to undo, so Ctrl+Backspace stays Backspace.
+void plain_character_key(uint8_t c, bool pressed);
+
+// One key report of the window system, before keyboard translation: a character as its key
+// types it (plain_character_key), a special-key identifier (special_key) or a key for the
+// window message hook (type 2).
+struct window_key {
+    enum source : int32_t { none, character, special, message };
+    source from = none;
+    int32_t value = 0;
+    bool operator==(const window_key&) const = default;
+};
+// The key code a report presses and releases; 0 when it stands for no key.
+int32_t window_key_code(window_key key);
+
+// After the keyboard comes back to the window: every held key whose code is not among the
+// keys physically down is released. Num Lock, Caps Lock and the Scroll Lock and Insert mode
+// pseudo-keys stay, since being held means being on for them.
+void release_keys_not_down(const int32_t* down_codes, int32_t count);
 
 void key_down(int32_t code);
 void key_up(int32_t code);

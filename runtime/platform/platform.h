@@ -52,6 +52,9 @@ enum class system_key {
 // Bit 0: the key's toggle is on; bit 15: the key is down now.
 int key_state(system_key key);
 enum : int { key_toggled = 0x1, key_down = 0x8000 };
+// Whether a lock key's toggle is on (false for other keys), as the system last reported it:
+// cheap enough to ask many times a second, it never waits for the system.
+bool lock_toggled(system_key key);
 
 // Modifiers the window library reports inside a key callback: 1 Shift, 2 Ctrl, 4 Alt.
 int window_modifiers();

@@ -75,9 +75,9 @@ at_origin() {
     [ "$(xwininfo -id "$1" | awk '/Absolute upper-left [XY]:/ {printf "%s ", $4}')" = "0 0 " ]
 }
 
-# start_program <binary> [VAR=value ...]: runs it with the variables set, waits for its
-# window "Untitled" at 640 x 480, and takes the window.
-start_program() {
+# launch_program <binary> [VAR=value ...]: runs it with the variables set and waits for its
+# window "Untitled" at 640 x 480, leaving the window where it opened.
+launch_program() {
     local binary=$1
     shift
     env "$@" "$binary" >"$work_dir/program.out" 2>&1 &
@@ -87,7 +87,22 @@ start_program() {
     [ -n "$program_window" ] || fail "no window 'Untitled': $(cat "$work_dir/program.out")"
     poll 15 size_is "$program_window" 640x480 ||
         fail "the window is $(window_size "$program_window"), expected 640x480"
+}
+
+# start_program <binary> [VAR=value ...]: launch_program, then takes the window.
+start_program() {
+    launch_program "$@"
     take_window "$program_window"
+}
+
+# Waits up to 5 s for a window manager to give the program window the keyboard.
+wait_for_focus() {
+    poll 5 has_focus "$program_window" ||
+        fail "the window manager gave the program window no focus: $(xdotool getwindowfocus)"
+}
+
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
 size_is() {

@@ -106,4 +106,35 @@ TEST_F(keyboard_test, message_hook_types) {
     EXPECT_EQ(stop_request.load(), 0);
 }
 
+// Type 2 takes the keys a window library cannot name: Pause, Break and the keypad keys in
+// either role. Everything else is refused and leaves no trace.
+TEST_F(keyboard_test, message_hook_keys) {
+    struct hook_key_case {
+        int32_t code;
+        bool taken;
+    };
+    const hook_key_case cases[] = {
+        {key_pause, true},
+        {key_break, true},
+        {key_keypad_digit_0, true},
+        {key_keypad_enter, true},
+        {key_keypad_cursor_0, true},
+        {key_keypad_cursor_0 + 10, true},
+        {key_keypad_digit_0 - 1, false},
+        {key_keypad_enter + 1, false},
+        {key_keypad_cursor_0 - 1, false},
+        {key_scroll_lock_on, false},
+        {key_num_lock, false},
+        {'a', false},
+    };
+    for (const hook_key_case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(window_message_hook(2, c.code, 1), c.taken ? 0 : -1);
+        EXPECT_EQ(key_is_held(c.code), c.taken ? 1 : 0);
+        EXPECT_EQ(window_key_code({window_key::message, c.code}), c.taken ? c.code : 0);
+        EXPECT_EQ(window_message_hook(2, c.code, 0), c.taken ? 0 : -1);
+        EXPECT_TRUE(held().empty());
+    }
+}
+
 } // namespace

@@ -22,7 +22,8 @@ void script_answers(const std::vector<int>& answers);
 std::vector<shown_box> shown_boxes();
 void clear_shown_boxes();
 
-// State reported by platform::key_state; all zero at start.
+// State reported by platform::key_state (and its toggle bit by platform::lock_toggled); all
+// zero at start.
 void set_key_state(platform::system_key key, int state);
 
 // Modifiers reported by platform::window_modifiers; 0 at start.

@@ -69,6 +69,12 @@ int key_state(system_key key) {
     return state().key_states[static_cast<size_t>(key)];
 }
 
+bool lock_toggled(system_key key) {
+    const bool lock = key == system_key::scroll_lock || key == system_key::caps_lock ||
+                      key == system_key::num_lock;
+    return lock && (key_state(key) & key_toggled) != 0;
+}
+
 int window_modifiers() {
     std::lock_guard guard(state().lock);
     return state().modifiers;

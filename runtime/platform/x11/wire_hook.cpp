@@ -1,52 +1,58 @@
 // Wire-to-event hook: the events are recognised as Xlib converts them from the wire and
-// dropped there, so the window library never sees them.
+// queued there; the close request and the keys are dropped, so the window library never
+// sees them.
 #include "runtime/platform/x11/wire_hook.h"
 
-#include "runtime/input/keyboard.h"
+#include "runtime/platform/x11/key_adaptation.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlibint.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <array>
 #include <atomic>
+#include <cstring>
 
 namespace {
 
 using wire_proc = Bool (*)(Display*, XEvent*, xEvent*);
 
-struct window_message {
-    int32_t type, a, b;
+enum class event_kind : uint8_t { close, key, keymap };
+
+struct hook_event {
+    event_kind kind = event_kind::close;
+    XKeyEvent key{};             // kind key
+    std::array<char, 32> keys{}; // kind keymap: one bit per keycode
 };
 
 constexpr uint32_t queue_size = 256;
 
 // Everything the hook reads is set before it is installed; the hook itself only touches
-// the queue and the pressed-key table.
+// the queue.
 struct hook_state {
     Display* display = nullptr;
     Window window = 0;
     Atom protocols = None;
     Atom delete_window = None;
-    unsigned pause_code = 0;
-    unsigned break_code = 0;
-    unsigned scroll_lock_code = 0;
+    unsigned alt_mask = Mod1Mask;
+    unsigned num_lock_mask = Mod2Mask;
     wire_proc previous_client = nullptr;
     wire_proc previous_press = nullptr;
     wire_proc previous_release = nullptr;
-    // Code decided at each key's press, so that its release reports the same key.
-    std::array<std::atomic<int32_t>, 256> pressed{};
+    wire_proc previous_keymap = nullptr;
     // Single producer (the hook, serialised by the display lock), single consumer.
-    std::array<window_message, queue_size> queue{};
+    std::array<hook_event, queue_size> queue{};
     std::atomic<uint32_t> head{0};
     std::atomic<uint32_t> tail{0};
 };
 hook_state hook;
 
-// A full queue drops the message; the window thread drains it every few milliseconds.
-void push(window_message m) {
+// A full queue drops the event; the window thread drains it every few milliseconds.
+void push(const hook_event& e) {
     const uint32_t h = hook.head.load(std::memory_order_relaxed);
     if (h - hook.tail.load(std::memory_order_acquire) >= queue_size) return;
-    hook.queue[h % queue_size] = m;
+    hook.queue[h % queue_size] = e;
     hook.head.store(h + 1, std::memory_order_release);
 }
 
@@ -59,36 +65,73 @@ Bool on_client_message(Display* display, XEvent* event, xEvent* wire) {
     if (!keep || !ours(event) || event->xclient.message_type != hook.protocols ||
         static_cast<Atom>(event->xclient.data.l[0]) != hook.delete_window)
         return keep;
-    push({1, 0, 0});
+    push({});
     return False;
 }
 
-// Pause or Break for a pressed keycode, 0 for keys the window library handles.
-int32_t key_code_for(unsigned keycode, bool ctrl) {
-    if (keycode == 0) return 0;
-    if (keycode == hook.break_code && hook.break_code != hook.pause_code) return key_break;
-    if (keycode == hook.pause_code) return ctrl ? key_break : key_pause;
-    if (keycode == hook.scroll_lock_code && ctrl) return key_break;
-    return 0;
+Bool on_key(wire_proc previous, Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = previous(display, event, wire);
+    if (!keep || !ours(event)) return keep;
+    hook_event e;
+    e.kind = event_kind::key;
+    e.key = event->xkey;
+    push(e);
+    return False;
 }
 
 Bool on_key_press(Display* display, XEvent* event, xEvent* wire) {
-    const Bool keep = hook.previous_press(display, event, wire);
-    if (!keep || !ours(event) || event->xkey.keycode >= hook.pressed.size()) return keep;
-    const int32_t code = key_code_for(event->xkey.keycode, (event->xkey.state & ControlMask) != 0);
-    if (code == 0) return keep;
-    hook.pressed[event->xkey.keycode].store(code, std::memory_order_relaxed);
-    push({2, code, 1});
-    return False;
+    return on_key(hook.previous_press, display, event, wire);
 }
 
 Bool on_key_release(Display* display, XEvent* event, xEvent* wire) {
-    const Bool keep = hook.previous_release(display, event, wire);
-    if (!keep || !ours(event) || event->xkey.keycode >= hook.pressed.size()) return keep;
-    const int32_t code = hook.pressed[event->xkey.keycode].exchange(0, std::memory_order_relaxed);
-    if (code == 0) return keep;
-    push({2, code, 0});
-    return False;
+    return on_key(hook.previous_release, display, event, wire);
+}
+
+// Sent after the window gets the keyboard (focus in, also at the end of a window manager's
+// grab); only this window asks for it on this connection.
+Bool on_keymap(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = hook.previous_keymap(display, event, wire);
+    if (!keep) return keep;
+    hook_event e;
+    e.kind = event_kind::keymap;
+    std::memcpy(e.keys.data(), event->xkeymap.key_vector, e.keys.size());
+    push(e);
+    return keep;
+}
+
+int modifiers_of(unsigned state) {
+    int modifiers = 0;
+    if ((state & ShiftMask) != 0) modifiers |= key_modifier_shift;
+    if ((state & ControlMask) != 0) modifiers |= key_modifier_ctrl;
+    if ((state & hook.alt_mask) != 0) modifiers |= key_modifier_alt;
+    if ((state & hook.num_lock_mask) != 0) modifiers |= key_modifier_num_lock;
+    return modifiers;
+}
+
+void handle_key(XKeyEvent key, key_message_target deliver) {
+    KeySym keysym = NoSymbol;
+    char text[8]; // what the key types is decided by the keysym, not by Xlib's text
+    XLookupString(&key, text, sizeof text, &keysym, nullptr);
+    adapted_key_event(static_cast<uint8_t>(key.keycode), static_cast<uint32_t>(keysym),
+                      modifiers_of(key.state), key.type == KeyPress, deliver);
+}
+
+void handle_keymap(const std::array<char, 32>& keys, key_message_target deliver) {
+    std::array<key_down_now, 256> down{};
+    int32_t count = 0;
+    // Keycodes 0 to 7 do not exist; their bits carry nothing.
+    for (unsigned keycode = 8; keycode < 256; ++keycode) {
+        if ((keys[keycode / 8] & (1 << (keycode % 8))) == 0) continue;
+        const KeySym keysym = XkbKeycodeToKeysym(hook.display, static_cast<KeyCode>(keycode), 0, 0);
+        down[static_cast<size_t>(count++)] = {static_cast<uint8_t>(keycode),
+                                              static_cast<uint32_t>(keysym)};
+    }
+    adapted_keys_down(down.data(), count, deliver);
+}
+
+unsigned modifier_mask(Display* display, KeySym keysym, unsigned fallback) {
+    const unsigned mask = XkbKeysymToModifiers(display, keysym);
+    return mask != 0 ? mask : fallback;
 }
 
 } // namespace
@@ -99,23 +142,40 @@ void wire_hook_install(Display* display, Window window) {
     hook.window = window;
     hook.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     hook.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    hook.pause_code = XKeysymToKeycode(display, XK_Pause);
-    hook.break_code = XKeysymToKeycode(display, XK_Break);
-    hook.scroll_lock_code = XKeysymToKeycode(display, XK_Scroll_Lock);
+    hook.alt_mask = modifier_mask(display, XK_Alt_L, Mod1Mask);
+    hook.num_lock_mask = modifier_mask(display, XK_Num_Lock, Mod2Mask);
+    // A held key repeats as presses alone, as the keyboard translation expects.
+    Bool repeat_detectable = False;
+    XkbSetDetectableAutoRepeat(display, True, &repeat_detectable);
     // Only the window thread reads this connection, and it is here, so no event can reach
     // a hook before its previous procedure is stored.
     hook.previous_client = XESetWireToEvent(display, ClientMessage, on_client_message);
     hook.previous_press = XESetWireToEvent(display, KeyPress, on_key_press);
     hook.previous_release = XESetWireToEvent(display, KeyRelease, on_key_release);
+    hook.previous_keymap = XESetWireToEvent(display, KeymapNotify, on_keymap);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) != 0)
+        XSelectInput(display, window,
+                     attributes.your_event_mask | FocusChangeMask | KeymapStateMask);
 }
 
 int32_t wire_hook_drain(void (*deliver)(int32_t type, int32_t a, int32_t b)) {
     int32_t count = 0;
     uint32_t t = hook.tail.load(std::memory_order_relaxed);
     while (t != hook.head.load(std::memory_order_acquire)) {
-        const window_message m = hook.queue[t % queue_size];
+        const hook_event e = hook.queue[t % queue_size];
         hook.tail.store(++t, std::memory_order_release);
-        deliver(m.type, m.a, m.b);
+        switch (e.kind) {
+        case event_kind::close:
+            deliver(1, 0, 0);
+            break;
+        case event_kind::key:
+            handle_key(e.key, deliver);
+            break;
+        case event_kind::keymap:
+            handle_keymap(e.keys, deliver);
+            break;
+        }
         ++count;
     }
     return count;

@@ -1,7 +1,9 @@
 // The window-message hook on the window library's display connection: catches the close
-// button's WM_DELETE_WINDOW, the Pause key and Ctrl+Break before the library sees them
-// (it would destroy the window, and it reports neither key) and queues them for the
-// window thread.
+// button's WM_DELETE_WINDOW and every key event of the window before the library sees
+// them (it would destroy the window, and it reports keys by what they type, losing Shift+Tab,
+// the keypad and releases whose keysym changed), and the keymap the server sends when the
+// window gets the keyboard back. Queues them for the window thread, which turns keys into
+// key reports (key_adaptation.h).
 // Threads: the hook runs inside Xlib with the display locked, on whichever thread reads
 // that connection (the window thread, also inside the GL driver's own XSync); it only
 // records into a lock-free queue and never calls Xlib. Install and drain on the window
@@ -12,11 +14,13 @@
 
 #include <cstdint>
 
-// Hooks the connection's client-message and key events for window. Call once, after the
+// Hooks the connection's client-message, key and keymap events for window, asks for the
+// focus and keymap events, and makes auto-repeat send presses only. Call once, after the
 // window exists and before events are read for it.
 void wire_hook_install(Display* display, Window window);
 
-// Hands every queued message to deliver, oldest first: (1, 0, 0) for the close button,
-// (2, code, 1 or 0) for a press or release of Pause (100019) or Break (100318).
-// Returns how many were delivered.
+// Handles every queued event, oldest first. Hands deliver (1, 0, 0) for the close button
+// and (2, code, 1 or 0) for presses and releases of keys for the window message hook
+// (Pause, Break, keypad keys); other keys go to keyboard translation directly.
+// Returns how many events were handled.
 int32_t wire_hook_drain(void (*deliver)(int32_t type, int32_t a, int32_t b));

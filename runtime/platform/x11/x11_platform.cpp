@@ -27,18 +27,40 @@ namespace {
 
 constexpr int key_count = 9;
 
-// The key-state reader's own connection, so it never waits on the window thread's.
+// The key-state reader's own connection, so it never waits on the window thread's. The
+// lock toggles follow the keyboard's state and indicator events, read when they have
+// arrived: reading a toggle never waits for the server.
 struct key_reader {
     std::mutex lock;
     Display* display = nullptr;
     bool opened = false; // an open was tried; a missing display is not retried
+    int xkb_event = -1;  // Xkb's event code, -1 without Xkb
     KeyCode codes[key_count] = {};
-    Atom indicators[key_count] = {};
+    int indicators[key_count] = {-1, -1, -1, -1, -1, -1, -1, -1, -1}; // of a lock; -1: none
+    unsigned lock_masks[key_count] = {}; // locked modifier of a lock without an indicator
+    unsigned indicator_state = 0;
+    unsigned locked_mods = 0;
 };
 key_reader reader;
 
 int key_index(platform::system_key key) {
     return static_cast<int>(key);
+}
+
+struct lock_indicator {
+    platform::system_key key;
+    const char* name;
+};
+constexpr lock_indicator lock_indicators[] = {
+    {platform::system_key::scroll_lock, "Scroll Lock"},
+    {platform::system_key::caps_lock, "Caps Lock"},
+    {platform::system_key::num_lock, "Num Lock"},
+};
+
+bool is_lock(int index) {
+    for (const lock_indicator& lock : lock_indicators)
+        if (key_index(lock.key) == index) return true;
+    return false;
 }
 
 void open_reader() {
@@ -55,30 +77,61 @@ void open_reader() {
     const int alt_right = key_index(platform::system_key::alt_right);
     if (reader.codes[alt_right] == 0)
         reader.codes[alt_right] = XKeysymToKeycode(d, XK_ISO_Level3_Shift);
-    int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (!XkbQueryExtension(d, &opcode, &event, &error, &major, &minor)) return;
-    reader.indicators[key_index(platform::system_key::scroll_lock)] =
-        XInternAtom(d, "Scroll Lock", False);
-    reader.indicators[key_index(platform::system_key::caps_lock)] =
-        XInternAtom(d, "Caps Lock", False);
-    reader.indicators[key_index(platform::system_key::num_lock)] =
-        XInternAtom(d, "Num Lock", False);
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(d, &opcode, &reader.xkb_event, &error, &major, &minor)) {
+        reader.xkb_event = -1;
+        return;
+    }
+    // Events first, then the state: a change in between is seen as an event.
+    XkbSelectEventDetails(d, XkbUseCoreKbd, XkbStateNotify, XkbModifierLockMask,
+                          XkbModifierLockMask);
+    XkbSelectEventDetails(d, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask,
+                          XkbAllIndicatorsMask);
+    for (const lock_indicator& lock : lock_indicators) {
+        const int i = key_index(lock.key);
+        int indicator = -1;
+        if (!XkbGetNamedIndicator(d, XInternAtom(d, lock.name, False), &indicator, nullptr, nullptr,
+                                  nullptr))
+            indicator = -1;
+        reader.indicators[i] = indicator;
+        reader.lock_masks[i] = lock.key == platform::system_key::caps_lock
+                                   ? static_cast<unsigned>(LockMask)
+                                   : XkbKeysymToModifiers(d, keysyms[i]);
+    }
+    XkbGetIndicatorState(d, XkbUseCoreKbd, &reader.indicator_state);
+    XkbStateRec state{};
+    if (XkbGetState(d, XkbUseCoreKbd, &state) == Success) reader.locked_mods = state.locked_mods;
+}
+
+// Takes in the state and indicator events that have arrived, without waiting for more.
+void follow_lock_events() {
+    Display* d = reader.display;
+    while (reader.xkb_event >= 0 && XPending(d) > 0) {
+        XEvent event{};
+        XNextEvent(d, &event);
+        if (event.type != reader.xkb_event) continue;
+        const auto* xkb = reinterpret_cast<const XkbEvent*>(&event);
+        if (xkb->any.xkb_type == XkbStateNotify)
+            reader.locked_mods = xkb->state.locked_mods;
+        else if (xkb->any.xkb_type == XkbIndicatorStateNotify)
+            reader.indicator_state = xkb->indicators.state;
+    }
 }
 
 // Lock state from the keyboard's indicator, or from the locked modifiers when the keymap
 // has no such indicator.
-bool lock_is_on(int index, KeySym keysym) {
-    Display* d = reader.display;
-    Bool on = False;
-    int indicator = 0;
-    if (reader.indicators[index] != None &&
-        XkbGetNamedIndicator(d, reader.indicators[index], &indicator, &on, nullptr, nullptr))
-        return on != False;
-    XkbStateRec state{};
-    if (XkbGetState(d, XkbUseCoreKbd, &state) != Success) return false;
-    const unsigned mask =
-        keysym == XK_Caps_Lock ? static_cast<unsigned>(LockMask) : XkbKeysymToModifiers(d, keysym);
-    return mask != 0 && (state.locked_mods & mask) != 0;
+bool lock_is_on(int index) {
+    if (reader.indicators[index] >= 0)
+        return ((reader.indicator_state >> reader.indicators[index]) & 1u) != 0;
+    return reader.lock_masks[index] != 0 && (reader.locked_mods & reader.lock_masks[index]) != 0;
+}
+
+// The reader's connection, opened on first use; nullptr without a display. The caller holds
+// reader.lock.
+Display* reader_display() {
+    x11_threads_init();
+    if (!reader.opened) open_reader();
+    return reader.display;
 }
 
 } // namespace
@@ -86,23 +139,18 @@ bool lock_is_on(int index, KeySym keysym) {
 namespace platform {
 
 int key_state(system_key key) {
-    x11_threads_init();
-    const std::lock_guard<std::mutex> guard(reader.lock);
-    if (!reader.opened) open_reader();
-    if (reader.display == nullptr) return 0;
     const int index = key_index(key);
     if (index < 0 || index >= key_count) return 0;
+    const std::lock_guard<std::mutex> guard(reader.lock);
+    Display* d = reader_display();
+    if (d == nullptr) return 0;
     int state = 0;
     char keys[32] = {};
-    XQueryKeymap(reader.display, keys);
+    XQueryKeymap(d, keys);
     const KeyCode code = reader.codes[index];
     if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0) state |= key_down;
-    if (key == system_key::caps_lock && lock_is_on(index, XK_Caps_Lock))
-        state |= key_toggled;
-    else if (key == system_key::num_lock && lock_is_on(index, XK_Num_Lock))
-        state |= key_toggled;
-    else if (key == system_key::scroll_lock && lock_is_on(index, XK_Scroll_Lock))
-        state |= key_toggled;
+    follow_lock_events();
+    if (is_lock(index) && lock_is_on(index)) state |= key_toggled;
     return state;
 }
 
@@ -144,6 +192,15 @@ bool display_available(std::string* reason) {
         return false;
     }
     return true;
+}
+
+bool lock_toggled(system_key key) {
+    const int index = key_index(key);
+    if (!is_lock(index)) return false;
+    const std::lock_guard<std::mutex> guard(reader.lock);
+    if (reader_display() == nullptr) return false;
+    follow_lock_events();
+    return lock_is_on(index);
 }
 
 // freeglut's modifier bits are the runtime's: 1 Shift, 2 Ctrl, 4 Alt.

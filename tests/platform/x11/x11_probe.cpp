@@ -1,14 +1,21 @@
 // Drives the X11 backend for the end-to-end scripts, one action per run:
 //   box <style> <caption> <text>  shows a message box and prints its answer
 //   keystate                      prints the lock toggles as the runtime reads them
+//   locks                         prints them again whenever the runtime's lock-key sync
+//                                 would see them change (asked every 32 ms)
 //   present                       runs the window host on a fixed 640 x 480 frame, prints
 //                                 every window message, and cycles full screen on Pause
+//   keys                          runs the window host on the same frame with the real
+//                                 keyboard, and prints every key-hit code ("hit <code>",
+//                                 negative for releases) and every change of Insert mode
+//                                 ("insert <0 or 1>")
 //   close <window id>             sends the window manager's close request to a window
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/window_host_gl.h"
 #include "runtime/display/presentation.h"
 #include "runtime/display/window_host.h"
 #include "runtime/input/keyboard.h"
+#include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/x11/x11_session.h"
 
@@ -17,6 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +45,24 @@ int print_key_state() {
     return 0;
 }
 
+[[noreturn]] void follow_locks() {
+    using platform::system_key;
+    std::string last;
+    for (;;) {
+        char now[64];
+        std::snprintf(now, sizeof now, "caps=%d num=%d scroll=%d",
+                      platform::lock_toggled(system_key::caps_lock),
+                      platform::lock_toggled(system_key::num_lock),
+                      platform::lock_toggled(system_key::scroll_lock));
+        if (last != now) {
+            std::printf("%s\n", now);
+            std::fflush(stdout);
+            last = now;
+        }
+        platform::sleep_ms(32);
+    }
+}
+
 void print_message(int32_t type, int32_t a, int32_t b) {
     std::printf("message %d %d %d\n", type, a, b);
     std::fflush(stdout);
@@ -44,7 +72,7 @@ void print_message(int32_t type, int32_t a, int32_t b) {
 // Red left half, blue right half, green bottom 40 rows.
 std::vector<uint32_t> frame_pixels;
 
-int present(int argc, char** argv) {
+[[noreturn]] void run_window_host(int argc, char** argv) {
     frame_pixels.resize(640 * 480);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
@@ -53,8 +81,35 @@ int present(int argc, char** argv) {
                                                                        : 0xFF0000FFu;
     frame_store[0] = software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
     latest_frame_stamp.store(1);
-    window_message_target = print_message;
     window_host_run(argc, argv);
+}
+
+int present(int argc, char** argv) {
+    window_message_target = print_message;
+    run_window_host(argc, argv);
+}
+
+// Reads the keyboard state as the program thread would, every 10 ms.
+void watch_keys() {
+    uint32_t read = 0;
+    int insert_mode = 0;
+    for (;;) {
+        {
+            std::lock_guard guard(keyboard_lock);
+            for (; read != key_hit_queue.write; read = (read + 1) % key_hit_queue_size)
+                std::printf("hit %d\n", key_hit_queue.entries[read].code);
+            const int now = key_is_held(key_insert_mode_on);
+            if (now != insert_mode) std::printf("insert %d\n", now);
+            insert_mode = now;
+        }
+        std::fflush(stdout);
+        platform::sleep_ms(10);
+    }
+}
+
+int keys(int argc, char** argv) {
+    std::thread(watch_keys).detach();
+    run_window_host(argc, argv);
 }
 
 int send_close(char** argv) {
@@ -80,8 +135,10 @@ int main(int argc, char** argv) {
     const char* action = argc > 1 ? argv[1] : "";
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();
+    if (std::strcmp(action, "locks") == 0) follow_locks();
     if (std::strcmp(action, "present") == 0) return present(1, argv);
+    if (std::strcmp(action, "keys") == 0) return keys(1, argv);
     if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
-    std::fprintf(stderr, "usage: x11_probe box|keystate|present|close ...\n");
+    std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close ...\n");
     return 2;
 }

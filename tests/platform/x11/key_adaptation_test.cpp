@@ -1,0 +1,237 @@
+// The X11 key adaptation: keysym and modifiers in, the key report out, and what keyboard
+// translation then stores; releases and focus changes by keycode.
+#include "runtime/platform/x11/key_adaptation.h"
+#include "tests/input/keyboard_fixture.h"
+
+#include <X11/keysym.h>
+
+#include <ostream>
+
+void PrintTo(const window_key& key, std::ostream* out) {
+    static const char* const sources[] = {"none", "character", "special", "message"};
+    *out << sources[key.from] << ' ' << key.value;
+}
+
+namespace {
+
+constexpr int shift = key_modifier_shift;
+constexpr int ctrl = key_modifier_ctrl;
+constexpr int alt = key_modifier_alt;
+constexpr int num = key_modifier_num_lock;
+
+constexpr window_key character(int32_t c) {
+    return {window_key::character, c};
+}
+constexpr window_key special(int32_t id) {
+    return {window_key::special, id};
+}
+constexpr window_key message(int32_t code) {
+    return {window_key::message, code};
+}
+constexpr window_key nothing{};
+
+void to_hook(int32_t type, int32_t a, int32_t b) {
+    window_message_hook(type, a, b);
+}
+
+// Keycodes of the stock PC keymap.
+constexpr uint8_t keycode_shift_l = 50, keycode_ctrl_l = 37, keycode_alt_l = 64;
+constexpr uint8_t keycode_1 = 10, keycode_a = 38, keycode_return = 36, keycode_insert = 118;
+constexpr uint8_t keycode_under_test = 100;
+
+class key_adaptation_test : public keyboard_test {
+  protected:
+    void SetUp() override {
+        keyboard_test::SetUp();
+        adapted_keys_reset();
+    }
+    void TearDown() override {
+        adapted_keys_reset();
+        keyboard_test::TearDown();
+    }
+
+    static void event(uint8_t keycode, uint32_t keysym, int modifiers, bool pressed) {
+        adapted_key_event(keycode, keysym, modifiers, pressed, to_hook);
+    }
+    // The modifier keys of the state, pressed or released as the keyboard would.
+    static void modifier_keys(int modifiers, bool pressed) {
+        if ((modifiers & shift) != 0) event(keycode_shift_l, XK_Shift_L, 0, pressed);
+        if ((modifiers & ctrl) != 0) event(keycode_ctrl_l, XK_Control_L, 0, pressed);
+        if ((modifiers & alt) != 0) event(keycode_alt_l, XK_Alt_L, 0, pressed);
+    }
+};
+
+struct keysym_case {
+    const char* name;
+    int modifiers;
+    uint32_t keysym;
+    window_key report;
+    std::vector<key_pair> stored;
+};
+
+const keysym_case keysym_cases[] = {
+    {"tab", 0, XK_Tab, character(9), {{9, 15}}},
+    {"shift_tab", shift, XK_ISO_Left_Tab, character(9), {{0, 15}}},
+    {"ctrl_tab", ctrl, XK_Tab, character(9), {{0, 0x94}}},
+    {"alt_tab_stores_nothing", alt, XK_Tab, character(9), {}},
+    {"enter", 0, XK_Return, character(13), {{13, 28}}},
+    {"shift_enter", shift, XK_Return, character(13), {{13, 28}}},
+    {"ctrl_enter", ctrl, XK_Return, character(13), {{10, 28}}},
+    {"backspace", 0, XK_BackSpace, character(8), {{8, 14}}},
+    {"ctrl_backspace", ctrl, XK_BackSpace, character(8), {{127, 14}}},
+    {"alt_backspace", alt, XK_BackSpace, character(8), {{0, 14}}},
+    {"space", 0, XK_space, character(32), {{32, 57}}},
+    {"ctrl_space", ctrl, XK_space, character(32), {{32, 57}}},
+    {"escape", 0, XK_Escape, character(27), {{27, 1}}},
+    {"ctrl_escape", ctrl, XK_Escape, character(27), {{27, 1}}},
+    {"alt_escape_stores_nothing", alt, XK_Escape, character(27), {}},
+    {"ctrl_a", ctrl, XK_a, character('a'), {{1, 30}}},
+    {"ctrl_shift_a", ctrl | shift, XK_A, character('A'), {{1, 30}}},
+    {"alt_shift_a", alt | shift, XK_A, character('A'), {{0, 30}}},
+    {"ctrl_alt_a_is_alt", ctrl | alt, XK_a, character('a'), {{0, 30}}},
+    {"shift_2", shift, XK_at, character('@'), {{64, 3}}},
+    {"ctrl_2", ctrl, XK_2, character('2'), {{0, 3}}},
+    {"ctrl_shift_2", ctrl | shift, XK_at, character('@'), {{0, 3}}},
+    {"ctrl_6", ctrl, XK_6, character('6'), {{30, 7}}},
+    {"ctrl_8_stores_nothing", ctrl, XK_8, character('8'), {}},
+    {"alt_1", alt, XK_1, character('1'), {{0, 0x78}}},
+    {"ctrl_minus", ctrl, XK_minus, character('-'), {{31, 12}}},
+    {"ctrl_slash_stores_nothing", ctrl, XK_slash, character('/'), {}},
+    {"ctrl_bracket", ctrl, XK_bracketleft, character('['), {{27, 26}}},
+    {"ctrl_backslash", ctrl, XK_backslash, character('\\'), {{28, 43}}},
+    {"alt_equals", alt, XK_equal, character('='), {{0, 0x83}}},
+    {"shift_tilde", shift, XK_asciitilde, character('~'), {{126, 41}}},
+    {"latin1_e_acute", 0, XK_eacute, character(0xE9), {{0xE9, 0}}},
+    {"f1", 0, XK_F1, special(1), {{0, 59}}},
+    {"shift_f12", shift, XK_F12, special(12), {{0, 0x86}}},
+    {"ctrl_home", ctrl, XK_Home, special(106), {{0, 0x77}}},
+    {"page_down", 0, XK_Next, special(105), {{0, 81}}},
+    {"insert", 0, XK_Insert, special(108), {{0, 82}}},
+    {"delete", 0, XK_Delete, special(111), {{0, 83}}},
+    {"ctrl_delete", ctrl, XK_Delete, special(111), {{0, 0x93}}},
+    // Keypad, Num Lock off: the cursor role, Shift types the digit.
+    {"keypad_end", 0, XK_KP_End, message(key_keypad_cursor_0 + 1), {{0, 79}}},
+    {"keypad_shift_1", shift, XK_KP_1, message(key_keypad_cursor_0 + 1), {{49, 79}}},
+    {"keypad_ctrl_end", ctrl, XK_KP_End, message(key_keypad_cursor_0 + 1), {{0, 0x75}}},
+    {"keypad_begin", 0, XK_KP_Begin, message(key_keypad_cursor_0 + 5), {{0, 76}}},
+    {"keypad_insert", 0, XK_KP_Insert, message(key_keypad_cursor_0), {{0, 82}}},
+    {"keypad_delete", 0, XK_KP_Delete, message(key_keypad_cursor_0 + 10), {{0, 83}}},
+    // Keypad, Num Lock on: the digit role, Shift gives the cursor key.
+    {"keypad_1_num", num, XK_KP_1, message(key_keypad_digit_0 + 1), {{49, 79}}},
+    {"keypad_shift_end_num", shift | num, XK_KP_End, message(key_keypad_digit_0 + 1), {{0, 79}}},
+    {"keypad_5_num", num, XK_KP_5, message(key_keypad_digit_0 + 5), {{53, 76}}},
+    {"keypad_decimal_num", num, XK_KP_Decimal, message(key_keypad_period), {{46, 83}}},
+    {"keypad_alt_7_stores_nothing", alt | num, XK_KP_7, message(key_keypad_digit_0 + 7), {}},
+    // Keypad keys without a cursor role, either way.
+    {"keypad_divide", 0, XK_KP_Divide, message(key_keypad_slash), {{47, 53}}},
+    {"keypad_multiply_num", num, XK_KP_Multiply, message(key_keypad_asterisk), {{42, 55}}},
+    {"keypad_ctrl_subtract", ctrl, XK_KP_Subtract, message(key_keypad_minus), {{0, 0x8E}}},
+    {"keypad_alt_add", alt, XK_KP_Add, message(key_keypad_plus), {{0, 0x4E}}},
+    {"keypad_enter", num, XK_KP_Enter, character(13), {{13, 28}}},
+    {"keypad_ctrl_enter", ctrl, XK_KP_Enter, character(13), {{10, 28}}},
+    // Modifier keys store nothing; Meta_L is the left Alt key while Shift is down.
+    {"shift_l", 0, XK_Shift_L, special(112), {}},
+    {"control_r", 0, XK_Control_R, special(115), {}},
+    {"meta_l", shift, XK_Meta_L, special(116), {}},
+    {"alt_r", 0, XK_Alt_R, special(117), {}},
+    // Keys the runtime does not take from key events.
+    {"caps_lock", 0, XK_Caps_Lock, nothing, {}},
+    {"num_lock", 0, XK_Num_Lock, nothing, {}},
+    {"scroll_lock", 0, XK_Scroll_Lock, nothing, {}},
+    {"super", 0, XK_Super_L, nothing, {}},
+    {"no_symbol", 0, 0, nothing, {}},
+    // Keys the window library never reports: through the window message hook.
+    {"pause", 0, XK_Pause, message(key_pause), {}},
+    {"ctrl_pause", ctrl, XK_Pause, message(key_break), {}},
+    {"ctrl_break", ctrl, XK_Break, message(key_break), {}},
+    {"ctrl_scroll_lock", ctrl, XK_Scroll_Lock, message(key_break), {}},
+};
+
+class keysym_report : public key_adaptation_test,
+                      public ::testing::WithParamInterface<keysym_case> {};
+
+TEST_P(keysym_report, is_adapted_and_translated) {
+    const keysym_case& c = GetParam();
+    EXPECT_EQ(adapt_key(c.keysym, c.modifiers), c.report);
+    // What a window library would report with the key: none of it may undo the adaptation.
+    headless::set_window_modifiers(c.modifiers & (shift | ctrl | alt));
+    modifier_keys(c.modifiers, true);
+    event(keycode_under_test, c.keysym, c.modifiers, true);
+    event(keycode_under_test, c.keysym, c.modifiers, false);
+    modifier_keys(c.modifiers, false);
+    EXPECT_EQ(waiting_pairs(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, keysym_report, ::testing::ValuesIn(keysym_cases), case_name());
+
+// Alt down, Shift down, Alt up (the keymap calls it Meta_L now), Shift up: nothing stays
+// held, so Enter then ends a key wait instead of switching the presentation.
+TEST_F(key_adaptation_test, release_frees_what_its_keycode_pressed) {
+    event(keycode_alt_l, XK_Alt_L, 0, true);
+    event(keycode_shift_l, XK_Shift_L, alt, true);
+    event(keycode_alt_l, XK_Meta_L, shift | alt, false);
+    event(keycode_shift_l, XK_Shift_L, shift, false);
+    EXPECT_EQ(held(), std::vector<int>{});
+    event(keycode_return, XK_Return, 0, true);
+    event(keycode_return, XK_Return, 0, false);
+    EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{13, 28}}));
+    EXPECT_EQ(full_screen_request, -1);
+}
+
+// Auto-repeat sends presses alone: the repeats are the first press's key, even when a
+// modifier came down meanwhile, and Insert toggles Insert mode once.
+TEST_F(key_adaptation_test, repeats_stay_the_key_of_the_first_press) {
+    for (int i = 0; i < 3; ++i)
+        event(keycode_insert, XK_Insert, 0, true);
+    event(keycode_insert, XK_Insert, 0, false);
+    EXPECT_EQ(hit_codes(), (std::vector<int>{0x5200, 0x5200, 0x5200, -0x5200}));
+    EXPECT_EQ(held(), std::vector<int>{key_insert_mode_on});
+    key_buffer_startup();
+
+    event(keycode_1, XK_1, 0, true);
+    event(keycode_shift_l, XK_Shift_L, 0, true);
+    event(keycode_1, XK_exclam, shift, true);
+    event(keycode_1, XK_exclam, shift, false);
+    event(keycode_shift_l, XK_Shift_L, shift, false);
+    EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{'1', 2}, {'1', 2}}));
+    EXPECT_EQ(held(), std::vector<int>{key_insert_mode_on});
+}
+
+// When the window gets the keyboard back, keys released elsewhere are released here too;
+// keys still down stay, and so do the locks and pseudo-keys, which are held while on.
+TEST_F(key_adaptation_test, keymap_releases_keys_no_longer_down) {
+    struct keymap_case {
+        const char* name;
+        std::vector<key_down_now> down;
+        std::vector<int> held_after;
+    };
+    const std::vector<int> locks = {key_num_lock, key_caps_lock, key_scroll_lock_on,
+                                    key_insert_mode_on};
+    const keymap_case cases[] = {
+        {"nothing down", {}, locks},
+        {"shift still down",
+         {{keycode_shift_l, XK_Shift_L}},
+         {locks[0], locks[1], locks[2], locks[3], key_shift_left}},
+        {"alt still down",
+         {{keycode_alt_l, XK_Alt_L}},
+         {locks[0], locks[1], locks[2], locks[3], key_alt_left}},
+    };
+    for (const keymap_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        adapted_keys_reset();
+        for (int32_t code : locks)
+            hold_key(code);
+        key_down(key_shift_left); // down at start-up: no keycode pressed it here
+        event(keycode_alt_l, XK_Alt_L, 0, true);
+        event(keycode_a, XK_a, alt, true);
+        adapted_keys_down(c.down.data(), static_cast<int32_t>(c.down.size()), to_hook);
+        EXPECT_EQ(held(), c.held_after);
+        // A key found down is released by its keycode later, whatever it was pressed as.
+        for (const key_down_now& key : c.down)
+            event(key.keycode, key.keysym, 0, false);
+        EXPECT_EQ(held(), locks);
+    }
+}
+
+} // namespace
