@@ -173,10 +173,20 @@ TEST(handle_list_threads, lookups_run_beside_additions_and_removals) {
             std::this_thread::yield();
         }
     };
-    std::vector<std::thread> threads;
-    threads.emplace_back(reader, 1u);
-    threads.emplace_back(reader, 2u);
-    threads.emplace_back(remover);
+    // Stops and joins the threads on every way out, a failed assertion included, so that
+    // the failure is reported instead of ending in std::terminate.
+    struct joined_threads {
+        std::atomic<bool>& done;
+        std::vector<std::thread> threads;
+        ~joined_threads() {
+            done.store(true, std::memory_order_release);
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } workers{done, {}};
+    workers.threads.emplace_back(reader, 1u);
+    workers.threads.emplace_back(reader, 2u);
+    workers.threads.emplace_back(remover);
     for (int i = 0; i < 20000; ++i) {
         int32_t index = list_add(l.list);
         ASSERT_GT(index, 0);
@@ -188,8 +198,9 @@ TEST(handle_list_threads, lookups_run_beside_additions_and_removals) {
     while (lookups.load(std::memory_order_relaxed) < 2)
         std::this_thread::yield();
     done.store(true, std::memory_order_release);
-    for (std::thread& t : threads)
+    for (std::thread& t : workers.threads)
         t.join();
+    workers.threads.clear();
     for (int32_t index = 1; index <= highest.load(); ++index) {
         if (void* item = list_get(l.list, index)) {
             EXPECT_EQ(list_index_of(l.list, item), index);
