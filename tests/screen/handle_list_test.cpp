@@ -1,5 +1,6 @@
 #include "runtime/platform/headless/headless.h"
 #include "runtime/screen/handle_list.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -126,9 +127,10 @@ TEST_P(handle_lists, a_failed_block_shows_two_alerts_and_hands_out_nothing) {
     owned_list l(make(sizeof(record)));
     ASSERT_EQ(list_add(l.list), 1); // fills the first block of one slot
     headless::clear_shown_boxes();
-    list_test_fail_allocations(true);
+    fail_allocation_number(1);
     EXPECT_EQ(list_add(l.list), 0);
-    list_test_fail_allocations(false);
+    EXPECT_TRUE(allocation_failure_made());
+    fail_allocation_number(0);
     std::vector<headless::shown_box> boxes = headless::shown_boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "list_add: failed to allocate new buffer, structure size:");

@@ -47,7 +47,7 @@ TEST_P(exhaustion, ends_the_process_with_its_critical_code) {
 const exhaustion_case exhaustion_cases[] = {
     {"static_area_block", 504,
      [] {
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          static_alloc(2 << 20);
      }},
     {"free_stack_growth", 508,
@@ -56,7 +56,7 @@ const exhaustion_case exhaustion_cases[] = {
          for (int i = 0; i < 65537; ++i)
              string_from_text("x");
          free_temporaries(2, 0); // fills the free stack exactly
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          free_temporaries(1, 0);
      }},
     {"record_block", 508,
@@ -64,7 +64,7 @@ const exhaustion_case exhaustion_cases[] = {
          strings_init();
          for (int i = 0; i < 65536; ++i)
              string_from_text("x");
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_from_text("one record too many");
      }},
     {"conventional_list_growth", 509,
@@ -73,7 +73,7 @@ const exhaustion_case exhaustion_cases[] = {
          warm_record_supply();
          for (int i = 0; i < 65536; ++i)
              string_new_conventional(0, true);
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_new_conventional(0, true);
      }},
     {"main_list_growth", 510,
@@ -83,7 +83,7 @@ const exhaustion_case exhaustion_cases[] = {
          string_free(string_new(8 << 20, false)); // a pool that never fills below
          for (int i = 0; i < 65536; ++i)
              string_new(0, false);
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_new(0, false);
      }},
     {"temporary_list_growth", 511,
@@ -91,12 +91,12 @@ const exhaustion_case exhaustion_cases[] = {
          strings_init();
          for (int i = 0; i < 65535; ++i)
              string_from_text("x");
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_from_text("x");
      }},
     {"main_pool_growth", 512,
      [] {
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_new(2 << 20, true);
      }},
     {"conventional_area_full", 513, [] { string_new_conventional(70000, false); }},
