@@ -142,6 +142,60 @@ TEST_P(handle_lists, a_failed_block_shows_two_alerts_and_hands_out_nothing) {
     EXPECT_NE(list_get(l.list, 2), nullptr);
 }
 
+// Each allocation of a run of additions and removals fails in turn (item blocks, the item
+// table, the free stack): a failed addition shows its two alerts and hands out nothing, a
+// removal still releases its item, and the list works on once memory is back.
+TEST_P(handle_lists, every_allocation_failing_in_turn_loses_nothing) {
+    int64_t n = 1;
+    for (;; ++n) {
+        owned_list l(make(sizeof(record)));
+        std::vector<int32_t> live;
+        headless::clear_shown_boxes();
+        size_t failed_additions = 0;
+        fail_allocation_number(n);
+        auto add = [&] {
+            int32_t index = list_add(l.list);
+            if (index == 0) {
+                ++failed_additions;
+                return;
+            }
+            auto* item = static_cast<record*>(list_get(l.list, index));
+            ASSERT_NE(item, nullptr) << "allocation " << n;
+            EXPECT_TRUE(all_zero(item, sizeof(record)));
+            item->b = uint32_t(index);
+            live.push_back(index);
+        };
+        for (int i = 0; i < 40; ++i)
+            add();
+        for (size_t i = 0; i < live.size(); i += 2)
+            EXPECT_EQ(list_remove(l.list, live[i]), -1);
+        std::vector<int32_t> kept;
+        for (size_t i = 1; i < live.size(); i += 2)
+            kept.push_back(live[i]);
+        live = kept;
+        for (int i = 0; i < 30; ++i)
+            add();
+        bool failed = allocation_failure_made();
+        fail_allocation_number(0);
+
+        EXPECT_EQ(headless::shown_boxes().size(), 2 * failed_additions) << "allocation " << n;
+        EXPECT_LE(failed_additions, 1u);
+        for (int32_t index : live) {
+            auto* item = static_cast<record*>(list_get(l.list, index));
+            ASSERT_NE(item, nullptr) << "index " << index << ", allocation " << n;
+            EXPECT_EQ(item->b, uint32_t(index));
+            EXPECT_EQ(list_index_of(l.list, item), index);
+        }
+        int32_t more = list_add(l.list);
+        EXPECT_GT(more, 0);
+        EXPECT_NE(list_get(l.list, more), nullptr);
+        if (!failed)
+            break;
+        ASSERT_LT(n, 100);
+    }
+    EXPECT_GT(n, 5) << "blocks, tables and the free stack all allocate";
+}
+
 INSTANTIATE_TEST_SUITE_P(locking, handle_lists, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {
                              return std::string(param.param ? "locked" : "unlocked");
