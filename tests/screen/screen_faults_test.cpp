@@ -110,6 +110,30 @@ TEST_F(screen_faults, failed_mode_change_raises_7_and_leaves_the_startup_text_sc
     }
 }
 
+// Start-up's screen with each allocation failing in turn: the text screen still stands (with
+// error 7 waiting for the first statement when its pages could not be had), and the two
+// small images simply do not exist.
+TEST_F(screen_faults, startup_screen_survives_each_failed_allocation) {
+    int64_t n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        pending_error.store(0);
+        clear_conventional_memory();
+        fail_allocation_number(n);
+        screen_startup();
+        bool failed = allocation_failure_made();
+        fail_allocation_number(0);
+        expect_startup_text_screen();
+        if (!failed) {
+            EXPECT_EQ(error(), 0u);
+            break;
+        }
+        EXPECT_TRUE(error() == 0 || error() == 7) << error();
+        ASSERT_LT(n, 40);
+    }
+    EXPECT_GT(n, 8) << "eight page palettes at least";
+}
+
 // The image table's own storage: growing the table (502) or its stack of free indices
 // (503) cannot fail quietly.
 struct critical_case {

@@ -1,5 +1,6 @@
 // Memory exhaustion in the string arenas and the static area ends the process through
 // critical_error with the code of the allocation that failed.
+#include "runtime/platform/headless/headless.h"
 #include "runtime/strings/runtime_string.h"
 #include "runtime/strings/static_area.h"
 #include "runtime/strings/strings_memory.h"
@@ -19,6 +20,33 @@ void warm_record_supply() {
     for (int i = 0; i < 65537; ++i)
         string_from_text("x");
     free_temporaries(1, 0);
+}
+
+// Start-up of the strings and the static area with each of its allocations failing in turn:
+// every one ends in an "Out of memory" box and exit code 0, never in a crash.
+void start_strings() {
+    strings_startup();
+    static_area_init();
+}
+
+TEST(string_startup_exhaustion, every_allocation_ends_in_its_critical_box) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fail_allocation_number(1000000);
+    start_strings();
+    int64_t allocations = allocations_counted();
+    fail_allocation_number(0);
+    ASSERT_GE(allocations, 6) << "free stack, record block, pool, three lists, static area";
+    for (int64_t n = 1; n <= allocations; ++n)
+        EXPECT_EXIT(
+            {
+                headless::print_boxes(true);
+                fail_allocation_number(n);
+                start_strings();
+                std::fprintf(stderr, "survived\n");
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "Critical Error #[0-9]*: Out of memory")
+            << "allocation " << n;
 }
 
 struct exhaustion_case {
