@@ -3,6 +3,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
+#include "runtime/testing/test_hooks.h"
 #include "runtime/platform/platform.h"
 
 std::atomic<int32_t> hook_request{0};

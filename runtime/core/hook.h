@@ -23,10 +23,6 @@ bool statement_hook(int32_t line);
 // loop ends the process.
 [[noreturn]] void park_program_thread();
 
-// Puts every flag above, pending_error, error_line and program_error_handler back to their
-// start values. Only for tests: nothing else may run the program thread meanwhile.
-void runtime_flags_reset_for_tests();
-
 // Checked by compiled code after every statement. Relaxed is enough here: a set request
 // leads into statement_hook, whose own acquire loads see what the requester published.
 inline bool hook_requested() { return hook_request.load(std::memory_order_relaxed) != 0; }

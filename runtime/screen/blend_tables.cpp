@@ -1,4 +1,5 @@
 // Blend tables for 32-bit images: every blended store becomes table look-ups.
+#include "runtime/core/allocation.h"
 #include "runtime/core/numeric.h"
 #include "runtime/screen/plot.h"
 
@@ -10,8 +11,8 @@ uint8_t* alpha_table = nullptr;
 void build_blend_tables() {
     using extended = long double;
     if (blend_table && alpha_table) return;
-    auto* blend = static_cast<uint8_t*>(std::malloc(256 * 65536));
-    auto* alpha = static_cast<uint8_t*>(std::malloc(65536));
+    auto* blend = static_cast<uint8_t*>(runtime_malloc(256 * 65536));
+    auto* alpha = static_cast<uint8_t*>(runtime_malloc(65536));
     if (!blend || !alpha) {
         std::free(blend);
         std::free(alpha);

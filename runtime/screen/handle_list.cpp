@@ -1,6 +1,8 @@
 #include "runtime/screen/handle_list.h"
 
+#include "runtime/core/allocation.h"
 #include "runtime/core/error.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,16 +15,7 @@ namespace {
 
 constexpr int32_t max_blocks = 63;
 
-struct list_memory_state {
-    std::atomic<bool> fail_allocations{false};
-};
-list_memory_state list_memory;
-
-void* list_calloc(size_t count, size_t size) {
-    if (list_memory.fail_allocations.load(std::memory_order_acquire))
-        return nullptr;
-    return std::calloc(count, size);
-}
+void* list_calloc(size_t count, size_t size) { return runtime_calloc(count, size); }
 
 size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -227,10 +220,6 @@ int32_t list_index_of(handle_list* list, const void* item) {
     if (!list || !item)
         return 0;
     return int32_t(index_word(list, item).load(std::memory_order_acquire));
-}
-
-void list_test_fail_allocations(bool fail) {
-    list_memory.fail_allocations.store(fail, std::memory_order_release);
 }
 
 int32_t list_test_block_count(const handle_list* list) { return list ? list->block_count : 0; }

@@ -17,10 +17,3 @@ int32_t list_remove(handle_list* list, int32_t index);
 void* list_get(handle_list* list, int32_t index);
 // The item's index (its trailing word): non-zero while live, 0 after release.
 int32_t list_index_of(handle_list* list, const void* item);
-
-// Test only: while set, every allocation of item blocks and tables fails.
-void list_test_fail_allocations(bool fail);
-// Test only: item blocks allocated so far.
-int32_t list_test_block_count(const handle_list* list);
-// Test only: releases a list and all its storage (lists otherwise live for the process).
-void list_test_delete(handle_list* list);

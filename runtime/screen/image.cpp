@@ -1,6 +1,7 @@
 // Current pages, the page table of the current screen, handle resolution and page fonts.
 #include "runtime/screen/image.h"
 
+#include "runtime/core/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/fonts.h"
 
@@ -32,7 +33,7 @@ int32_t page_table_reserve(int32_t entries) {
         int64_t wanted = entries < 64 ? 64 : entries + entries / 2;
         if (wanted > max_page_number + 1) wanted = max_page_number + 1;
         if (wanted < entries) return 0;
-        auto* grown = static_cast<int32_t*>(std::realloc(page_table, wanted * sizeof(int32_t)));
+        auto* grown = static_cast<int32_t*>(runtime_realloc(page_table, wanted * sizeof(int32_t)));
         if (!grown) return 0;
         page_table = grown;
         pages.capacity = static_cast<int32_t>(wanted);

@@ -1,5 +1,6 @@
 // Filling new image records for a screen mode, creating images with owned storage, and
 // freeing them.
+#include "runtime/core/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
@@ -67,7 +68,7 @@ int32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, int32
     r->draw_colour = r->foreground_colour;
     r->transparent_colour = 0;
     if (mode != 32) {
-        r->palette = static_cast<uint32_t*>(std::calloc(256, sizeof(uint32_t)));
+        r->palette = static_cast<uint32_t*>(runtime_calloc(256, sizeof(uint32_t)));
         if (!r->palette) {
             release_image_index(index);
             return 0;
@@ -102,14 +103,14 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode) {
     if (mode == 32 && !blend_table) {
         storage = nullptr;
     } else if (mode == 0) {
-        storage = std::malloc(cells * 2);
+        storage = runtime_malloc(cells * 2);
         if (storage) {
             auto* cell = static_cast<uint16_t*>(storage);
             for (size_t i = 0; i < cells; ++i)
                 cell[i] = 0x0720; // blank in attribute 7
         }
     } else {
-        storage = std::calloc(cells, r->bytes_per_pixel);
+        storage = runtime_calloc(cells, r->bytes_per_pixel);
     }
     if (!storage) {
         destroy_image(index);

@@ -1,6 +1,7 @@
 // The image table: records in fixed chunks of 4096 that never move once allocated (the
 // display loop reads the display page's record while the table grows), the free index
 // stack and index allocation.
+#include "runtime/core/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/image.h"
 
@@ -32,7 +33,7 @@ image_record* slot(int32_t index) {
 int32_t grow_table() {
     int32_t chunk = table.table_capacity / chunk_records;
     if (chunk >= max_chunks) return 0;
-    auto* records = static_cast<image_record*>(std::calloc(chunk_records, sizeof(image_record)));
+    auto* records = static_cast<image_record*>(runtime_calloc(chunk_records, sizeof(image_record)));
     if (!records) return 0;
     table.chunks[chunk].store(records, std::memory_order_release);
     table.table_capacity += chunk_records;
@@ -43,7 +44,7 @@ int32_t grow_table() {
 void image_table_init() {
     if (table.table_capacity == 0 && !grow_table()) critical_error(502);
     if (!table.free_index_stack) {
-        table.free_index_stack = static_cast<int32_t*>(std::malloc(stack_step * sizeof(int32_t)));
+        table.free_index_stack = static_cast<int32_t*>(runtime_malloc(stack_step * sizeof(int32_t)));
         if (!table.free_index_stack) critical_error(503);
         table.free_capacity = stack_step;
     }
@@ -84,7 +85,7 @@ int32_t release_image_index(int32_t index) {
         !slot(index)->in_use)
         return 0;
     if (table.free_top >= table.free_capacity - 1) {
-        auto* grown = static_cast<int32_t*>(std::realloc(
+        auto* grown = static_cast<int32_t*>(runtime_realloc(
             table.free_index_stack, (table.free_capacity + stack_step) * sizeof(int32_t)));
         if (!grown) critical_error(503);
         table.free_index_stack = grown;

@@ -81,7 +81,14 @@ int32_t build_text_screen(text_size old) {
         int32_t index = page < in_area
                             ? init_image_record(area + page * page_bytes, t.columns, t.rows, 0)
                             : create_image(t.columns, t.rows, 0);
-        if (!index) continue; // made on demand later, if at all
+        if (!index) {
+            // A screen short of a page is no screen: the pages made so far go back.
+            for (int32_t made = 0; made < page; ++made) {
+                destroy_image(page_table[made]);
+                page_table[made] = 0;
+            }
+            return 0;
+        }
         image_record* r = image_at(index);
         set_page_font(t.font, r);
         r->storage_flags |= screen_page;

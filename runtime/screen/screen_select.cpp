@@ -80,10 +80,10 @@ void change_screen(int32_t mode) {
     text_size old_size = current_text_size();
     release_screen();
     if (!build_screen(mode, old_size)) {
-        // Out of memory for the new page 0: fall back to the text screen, which lives in
-        // conventional memory, so the current pages never point at released records.
+        // Out of memory for the new screen: fall back to the start-up text screen, which
+        // lives in conventional memory, so the current pages never point at released records.
         raise_error(7);
-        if (!build_screen(0, old_size)) critical_error(502);
+        if (!build_screen(0, text_size{0, 0})) critical_error(502);
     }
     write_page->graphics.turtle_angle = 0.0;
     write_page->graphics.turtle_scale = 1.0;

@@ -61,27 +61,3 @@ void conventional_descriptor_restore(int32_t mark);
 int32_t temporary_mark();
 // Frees every temporary above mark and returns value unchanged.
 int32_t free_temporaries(int32_t mark, int32_t value);
-
-// Test only: one arena and its string list, for invariant checks. For the conventional
-// area, size is the descriptor stack offset (the limit of string bytes).
-struct string_arena_view {
-    const uint8_t* start;
-    size_t size;
-    size_t used;
-    runtime_string* const* slots;
-    int32_t count;
-    int32_t capacity;
-};
-string_arena_view strings_test_main_pool();
-string_arena_view strings_test_conventional_area();
-bool strings_test_is_dead_slot(const runtime_string* slot);
-int32_t strings_test_temporary_capacity();
-const runtime_string* strings_test_temporary_slot(int32_t index);
-// Released records waiting for reuse.
-size_t strings_test_free_records();
-// Compactions of each arena since strings_init.
-struct string_compaction_counts {
-    int32_t main_pool;
-    int32_t conventional_area;
-};
-string_compaction_counts strings_test_compactions();

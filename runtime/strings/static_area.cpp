@@ -1,6 +1,7 @@
 #include "runtime/strings/static_area.h"
 
 #include "runtime/strings/strings_memory.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <cstdint>
 

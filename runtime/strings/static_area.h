@@ -17,7 +17,3 @@ uint8_t* static_alloc(size_t n);
 void static_restore(uint8_t* mark);
 // Current allocation point, the mark static_restore takes.
 uint8_t* static_mark();
-
-// Test only: size and limit of the current block.
-size_t static_test_block_size();
-uint8_t* static_test_limit();

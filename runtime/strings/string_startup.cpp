@@ -1,6 +1,7 @@
 // Setting up the string arenas, lists and shared strings; test inspection of them.
 #include "runtime/strings/string_state.h"
 #include "runtime/strings/strings_memory.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <cstring>
 

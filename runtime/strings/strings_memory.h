@@ -1,6 +1,6 @@
 // Allocation and out-of-memory reporting shared by the string arenas, the record supply and
 // the static area. Every allocation of these modules goes through here, so that exhaustion
-// always ends in its critical error and tests can make allocations fail on demand.
+// always ends in its critical error.
 // Threads: program thread only (start-up before the program thread exists).
 #pragma once
 
@@ -14,8 +14,3 @@ void strings_release_memory(void* block);
 
 // Reports exhaustion with its critical code (504, 508 to 515) and ends the process.
 [[noreturn]] void strings_out_of_memory(int32_t code);
-
-// Test only: while set, every allocation above fails as if memory were exhausted.
-void strings_test_fail_allocations(bool fail);
-// Test only: called with the code just before the critical error ends the process.
-void strings_test_set_critical_observer(void (*observer)(int32_t code));

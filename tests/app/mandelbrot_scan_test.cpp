@@ -1,13 +1,7 @@
 // The scan against a plain extended-precision reference: every pixel, the loop counts and
 // the named samples.
-#include "app/program/mandelbrot_program.h"
 #include "app/program/mandelbrot_scan.h"
-#include "runtime/core/error.h"
-#include "runtime/core/hook.h"
-#include "runtime/core/numeric.h"
-#include "runtime/screen/image.h"
-
-#include <gtest/gtest.h>
+#include "tests/app/scan_fixture.h"
 
 #include <cmath>
 #include <map>
@@ -27,6 +21,8 @@ struct reference_picture {
     std::vector<std::vector<reference_sample>> columns;
     std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480, 0);
     long plots = 0;
+    long iterations = 0;    // the sum of iter over all points
+    long inside_points = 0; // points with iter = 1000
 
     reference_picture() {
         const float xmin = -2.5f, ymin = -1.5f, xmax = 1.0f, ymax = 1.5f;
@@ -50,6 +46,8 @@ struct reference_picture {
                     ++iter;
                 }
                 uint32_t colour = iter == 1000 ? 0 : static_cast<uint32_t>(iter + 32);
+                iterations += iter;
+                inside_points += iter == 1000;
                 columns.back().push_back({x, y, iter, colour});
                 long long px = std::llrintl(static_cast<long double>(x) * scale_x + offset_x);
                 long long py = std::llrintl(static_cast<long double>(y) * scale_y + offset_y);
@@ -83,23 +81,6 @@ struct recording_observer {
     }
 };
 
-class mandelbrot_scan_test : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        set_extended_precision();
-        pending_error.store(0);
-        hook_request.store(0);
-        program_error_handler = nullptr;
-        screen_startup();
-        // Other tests may have reset the static area under the old variables.
-        program_variables = {};
-        allocate_program_variables();
-    }
-    void TearDown() override { program_error_handler = nullptr; }
-
-    static uint8_t pixel(int x, int y) { return write_page->pixels[y * 640 + x]; }
-};
-
 TEST_F(mandelbrot_scan_test, picture_matches_the_reference_pixel_for_pixel) {
     recording_observer watch;
     mandelbrot_scan(watch);
@@ -125,6 +106,20 @@ TEST_F(mandelbrot_scan_test, picture_matches_the_reference_pixel_for_pixel) {
     EXPECT_EQ(watch.statements[17], 640);
     EXPECT_EQ(watch.statements[18], 640 * 480);
     EXPECT_EQ(watch.statements[30], 640 * 480);
+    // Hook checks counted against the reference's own iteration: line 5 has two statements,
+    // line 29 checks once per point and once more after its test for a point in the set,
+    // line 23 checks at the top of every pass of its body.
+    EXPECT_EQ(watch.statements[5], 2);
+    EXPECT_EQ(watch.statements[29], reference().plots + reference().inside_points);
+    EXPECT_EQ(watch.statements[23], reference().iterations);
+    EXPECT_GT(reference().inside_points, 0);
+    for (int32_t line : {24, 25, 26, 27})
+        EXPECT_EQ(watch.statements[line], reference().iterations) << "line " << line;
+    for (int32_t line : {19, 20, 21, 22})
+        EXPECT_EQ(watch.statements[line], reference().plots) << "line " << line;
+    for (int32_t line : {6, 7, 8, 9, 11, 12, 14, 15})
+        EXPECT_EQ(watch.statements[line], 1) << "line " << line;
+    EXPECT_EQ(watch.statements.size(), 22u) << "no other line reaches the hook";
     EXPECT_EQ(reference().plots, 640 * 480);
     EXPECT_EQ(watch.columns.size(), 640u);
     for (const auto& column : watch.columns)

@@ -7,6 +7,7 @@
 #include "runtime/core/hook.h"
 #include "runtime/platform/headless/headless.h"
 #include "runtime/platform/platform.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <gtest/gtest.h>
 

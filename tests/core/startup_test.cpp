@@ -10,6 +10,8 @@
 #include "runtime/strings/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -103,6 +105,19 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     EXPECT_GE(midnight_offset_ms, 0);
     EXPECT_LT(midnight_offset_ms, 86400000);
     EXPECT_EQ(midnight_offset_ms % 1000, 0);
+    // The base is the start of a wall-clock second: counted on from it with the millisecond
+    // clock, it gives the time of day now, to within scheduling delays.
+    timespec now_wall{};
+    clock_gettime(CLOCK_REALTIME, &now_wall);
+    int64_t counted = midnight_offset_ms + (millisecond_clock() - clock_start_ms);
+    tm local{};
+    ASSERT_NE(localtime_r(&now_wall.tv_sec, &local), nullptr);
+    int64_t now_ms = local.tm_hour * 3600000LL + local.tm_min * 60000LL + local.tm_sec * 1000LL +
+                     now_wall.tv_nsec / 1000000;
+    int64_t apart = (now_ms - counted) % 86400000;
+    if (apart > 43200000) apart -= 86400000;
+    if (apart < -43200000) apart += 86400000;
+    EXPECT_LT(std::abs(apart), 100) << "the base second began " << apart << " ms off";
 }
 
 TEST(process_startup, millisecond_clock_counts_wall_time) {

@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 
+#include "runtime/screen/font_data.h"
 #include "runtime/screen/fonts.h"
 
 namespace {
@@ -43,11 +44,26 @@ TEST_F(screen_test, blank_and_solid_glyphs_in_every_font) {
     }
 }
 
+// Every working-table pixel is 255 where its constant glyph row has the bit set (bit 7 is
+// the leftmost pixel) and 0 elsewhere.
 TEST_F(screen_test, glyph_pixels_are_0_or_255) {
-    for (uint8_t value : glyph_table_8x8)
-        ASSERT_TRUE(value == 0 || value == 255);
-    for (uint8_t value : glyph_table_8x16)
-        ASSERT_TRUE(value == 0 || value == 255);
+    struct table {
+        const uint8_t* rom;
+        const uint8_t* pixels;
+        int rows;
+    };
+    const table tables[] = {{font_rom_8x8, glyph_table_8x8, 256 * 8},
+                            {font_rom_8x16, glyph_table_8x16, 256 * 16}};
+    for (const table& t : tables) {
+        long ink = 0;
+        for (int row = 0; row < t.rows; ++row)
+            for (int x = 0; x < 8; ++x) {
+                uint8_t expected = (t.rom[row] >> (7 - x)) & 1 ? 255 : 0;
+                ASSERT_EQ(t.pixels[row * 8 + x], expected) << "glyph row " << row << ", x " << x;
+                ink += expected != 0;
+            }
+        EXPECT_GT(ink, 0) << "a font without ink";
+    }
 }
 
 TEST_F(screen_test, glyph_lookup) {

@@ -1,5 +1,6 @@
 #include "runtime/platform/headless/headless.h"
 #include "runtime/screen/handle_list.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -126,9 +127,10 @@ TEST_P(handle_lists, a_failed_block_shows_two_alerts_and_hands_out_nothing) {
     owned_list l(make(sizeof(record)));
     ASSERT_EQ(list_add(l.list), 1); // fills the first block of one slot
     headless::clear_shown_boxes();
-    list_test_fail_allocations(true);
+    fail_allocation_number(1);
     EXPECT_EQ(list_add(l.list), 0);
-    list_test_fail_allocations(false);
+    EXPECT_TRUE(allocation_failure_made());
+    fail_allocation_number(0);
     std::vector<headless::shown_box> boxes = headless::shown_boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "list_add: failed to allocate new buffer, structure size:");
@@ -138,6 +140,60 @@ TEST_P(handle_lists, a_failed_block_shows_two_alerts_and_hands_out_nothing) {
     EXPECT_EQ(list_get(l.list, 2), nullptr);
     EXPECT_EQ(list_add(l.list), 2) << "nothing lost once memory is back";
     EXPECT_NE(list_get(l.list, 2), nullptr);
+}
+
+// Each allocation of a run of additions and removals fails in turn (item blocks, the item
+// table, the free stack): a failed addition shows its two alerts and hands out nothing, a
+// removal still releases its item, and the list works on once memory is back.
+TEST_P(handle_lists, every_allocation_failing_in_turn_loses_nothing) {
+    int64_t n = 1;
+    for (;; ++n) {
+        owned_list l(make(sizeof(record)));
+        std::vector<int32_t> live;
+        headless::clear_shown_boxes();
+        size_t failed_additions = 0;
+        fail_allocation_number(n);
+        auto add = [&] {
+            int32_t index = list_add(l.list);
+            if (index == 0) {
+                ++failed_additions;
+                return;
+            }
+            auto* item = static_cast<record*>(list_get(l.list, index));
+            ASSERT_NE(item, nullptr) << "allocation " << n;
+            EXPECT_TRUE(all_zero(item, sizeof(record)));
+            item->b = uint32_t(index);
+            live.push_back(index);
+        };
+        for (int i = 0; i < 40; ++i)
+            add();
+        for (size_t i = 0; i < live.size(); i += 2)
+            EXPECT_EQ(list_remove(l.list, live[i]), -1);
+        std::vector<int32_t> kept;
+        for (size_t i = 1; i < live.size(); i += 2)
+            kept.push_back(live[i]);
+        live = kept;
+        for (int i = 0; i < 30; ++i)
+            add();
+        bool failed = allocation_failure_made();
+        fail_allocation_number(0);
+
+        EXPECT_EQ(headless::shown_boxes().size(), 2 * failed_additions) << "allocation " << n;
+        EXPECT_LE(failed_additions, 1u);
+        for (int32_t index : live) {
+            auto* item = static_cast<record*>(list_get(l.list, index));
+            ASSERT_NE(item, nullptr) << "index " << index << ", allocation " << n;
+            EXPECT_EQ(item->b, uint32_t(index));
+            EXPECT_EQ(list_index_of(l.list, item), index);
+        }
+        int32_t more = list_add(l.list);
+        EXPECT_GT(more, 0);
+        EXPECT_NE(list_get(l.list, more), nullptr);
+        if (!failed)
+            break;
+        ASSERT_LT(n, 100);
+    }
+    EXPECT_GT(n, 5) << "blocks, tables and the free stack all allocate";
 }
 
 INSTANTIATE_TEST_SUITE_P(locking, handle_lists, ::testing::Values(false, true),
@@ -173,10 +229,20 @@ TEST(handle_list_threads, lookups_run_beside_additions_and_removals) {
             std::this_thread::yield();
         }
     };
-    std::vector<std::thread> threads;
-    threads.emplace_back(reader, 1u);
-    threads.emplace_back(reader, 2u);
-    threads.emplace_back(remover);
+    // Stops and joins the threads on every way out, a failed assertion included, so that
+    // the failure is reported instead of ending in std::terminate.
+    struct joined_threads {
+        std::atomic<bool>& done;
+        std::vector<std::thread> threads;
+        ~joined_threads() {
+            done.store(true, std::memory_order_release);
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } workers{done, {}};
+    workers.threads.emplace_back(reader, 1u);
+    workers.threads.emplace_back(reader, 2u);
+    workers.threads.emplace_back(remover);
     for (int i = 0; i < 20000; ++i) {
         int32_t index = list_add(l.list);
         ASSERT_GT(index, 0);
@@ -188,8 +254,9 @@ TEST(handle_list_threads, lookups_run_beside_additions_and_removals) {
     while (lookups.load(std::memory_order_relaxed) < 2)
         std::this_thread::yield();
     done.store(true, std::memory_order_release);
-    for (std::thread& t : threads)
+    for (std::thread& t : workers.threads)
         t.join();
+    workers.threads.clear();
     for (int32_t index = 1; index <= highest.load(); ++index) {
         if (void* item = list_get(l.list, index)) {
             EXPECT_EQ(list_index_of(l.list, item), index);

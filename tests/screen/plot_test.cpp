@@ -157,6 +157,38 @@ TEST_F(screen_test, view_port_clips_and_offsets) {
     EXPECT_EQ(lit_pixels(), (std::vector<int>{100 * 640 + 100, 149 * 640 + 199}));
 }
 
+// A window laid over a view port spans the port, not the image: its corners land on the
+// port's corners (y upward), points beyond it are clipped, and clearing the window leaves
+// the port in force with the cursor where it was in pixels.
+TEST_F(screen_test, set_window_on_a_view_port) {
+    make_renderer_screen();
+    graphics_state_block& g = write_page->graphics;
+    g.coordinate_mode = 1;
+    g.view_x1 = 100;
+    g.view_y1 = 100;
+    g.view_x2 = 199;
+    g.view_y2 = 149;
+    g.view_offset_x = 100;
+    g.view_offset_y = 100;
+    set_window(0, 0, 10, 5, 1);
+    ASSERT_EQ(error(), 0u);
+    EXPECT_EQ(g.coordinate_mode, 2);
+    EXPECT_EQ(g.scale_x, 9.9f);
+    EXPECT_EQ(g.scale_y, -9.8f);
+    EXPECT_EQ(g.offset_y, 49.0f);
+    plot_point(0, 0, 1, 2);    // bottom-left of the port
+    plot_point(10, 5, 2, 2);   // top-right
+    plot_point(10.1f, 5, 3, 2); // one pixel right of the port
+    plot_point(0, -0.11f, 4, 2); // one pixel below
+    EXPECT_EQ(lit_pixels(), (std::vector<int>{100 * 640 + 199, 149 * 640 + 100}));
+
+    set_window(0, 0, 0, 0, 0);
+    EXPECT_EQ(g.coordinate_mode, 1) << "the view port stays";
+    EXPECT_EQ(g.scale_x, 1.0f);
+    EXPECT_EQ(g.graphics_x, static_cast<float>(0 * 9.9f + 0.0f));
+    EXPECT_EQ(g.graphics_y, static_cast<float>(-0.11f * -9.8f + 49.0f));
+}
+
 TEST_F(screen_test, set_window_refusals_keep_the_window) {
     struct bad_window {
         float x1, y1, x2, y2;

@@ -304,3 +304,75 @@ TEST_F(screen_test, text_screen_font_changes_every_page_and_keeps_cursors) {
         EXPECT_EQ(image_at(page_table[page])->font, 8) << page;
     EXPECT_EQ(write_page->cursor_row, 7);
 }
+
+// Back to text from a graphics screen: the old text grid picks the size, the eight pages lie
+// over the text area again, and a program image that was the screen lives on.
+TEST_F(screen_test, text_screen_after_a_graphics_screen) {
+    struct text_case {
+        const char* from;
+        int32_t mode; // 0: the renderer's image
+        int32_t columns, font, page_bytes;
+    };
+    const text_case cases[] = {
+        {"mode 13 (40 x 25 text)", 13, 40, 17, 2048},
+        {"mode 12 (80 x 30 text)", 12, 80, 16, 4096},
+        {"a program image", 0, 80, 16, 4096},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.from);
+        SetUp();
+        image_handle image = 0;
+        if (c.mode == 0)
+            image = make_renderer_screen();
+        else
+            select_screen(c.mode, 0, 0, 0, 0, 1);
+        std::memset(conventional_memory + text_screen_memory, 0x11, 65536);
+        select_screen(0, 0, 0, 0, 0, 1);
+        ASSERT_EQ(error(), 0u);
+        ASSERT_GE(page_count, 8);
+        for (int32_t page = 0; page < 8; ++page) {
+            const image_record* r = image_at(page_table[page]);
+            ASSERT_NE(r, nullptr) << page;
+            EXPECT_EQ(r->width, c.columns) << page;
+            EXPECT_EQ(r->height, 25) << page;
+            EXPECT_EQ(r->font, c.font) << page;
+            EXPECT_EQ(r->pixels, conventional_memory + text_screen_memory + page * c.page_bytes)
+                << page;
+            EXPECT_TRUE(r->storage_flags & screen_page) << page;
+        }
+        EXPECT_EQ(display_page, image_at(page_table[0]));
+        EXPECT_EQ(write_page, display_page);
+        for (int32_t i = 0; i < 65536; i += 2)
+            ASSERT_TRUE(conventional_memory[text_screen_memory + i] == 32 &&
+                        conventional_memory[text_screen_memory + i + 1] == 7)
+                << "byte " << i;
+        EXPECT_EQ(screen_is_image, 0);
+        if (image) {
+            const image_record* survivor = image_at(-image);
+            ASSERT_NE(survivor, nullptr);
+            EXPECT_FALSE(survivor->storage_flags & screen_page);
+            EXPECT_EQ(survivor->width, 640);
+            free_image(image, 1);
+            EXPECT_EQ(error(), 0u);
+        }
+    }
+}
+
+// A new visible page replaces the page the frame builder reads, so it takes the hold; a new
+// active page alone does not touch the display page and takes none.
+TEST_F(screen_test, hold_on_a_change_of_the_visible_page) {
+    select_screen(12, 0, 0, 0, 0, 1);
+    fake_frame_builder builder;
+    select_screen(0, 0, 1, 0, 0, 12); // draw on page 1, show page 0
+    EXPECT_EQ(error(), 0u);
+    EXPECT_EQ(builder.grants(), 0);
+    frame_cache_valid.store(1);
+    select_screen(0, 0, 1, 1, 0, 12); // show page 1 as well
+    EXPECT_EQ(error(), 0u);
+    EXPECT_EQ(display_page, image_at(page_table[1]));
+    EXPECT_EQ(builder.grants(), 1);
+    EXPECT_EQ(frame_build_hold.load(), 0);
+    EXPECT_EQ(frame_cache_valid.load(), 0) << "the next frame is built whole";
+    select_screen(0, 0, 1, 1, 0, 12); // nothing changes
+    EXPECT_EQ(builder.grants(), 1);
+}

@@ -1,4 +1,5 @@
 #include "runtime/strings/static_area.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "runtime/strings/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Memory exhaustion in the string arenas and the static area ends the process through
 // critical_error with the code of the allocation that failed.
+#include "runtime/platform/headless/headless.h"
 #include "runtime/strings/runtime_string.h"
 #include "runtime/strings/static_area.h"
 #include "runtime/strings/strings_memory.h"
@@ -19,6 +20,33 @@ void warm_record_supply() {
     for (int i = 0; i < 65537; ++i)
         string_from_text("x");
     free_temporaries(1, 0);
+}
+
+// Start-up of the strings and the static area with each of its allocations failing in turn:
+// every one ends in an "Out of memory" box and exit code 0, never in a crash.
+void start_strings() {
+    strings_startup();
+    static_area_init();
+}
+
+TEST(string_startup_exhaustion, every_allocation_ends_in_its_critical_box) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fail_allocation_number(1000000);
+    start_strings();
+    int64_t allocations = allocations_counted();
+    fail_allocation_number(0);
+    ASSERT_GE(allocations, 6) << "free stack, record block, pool, three lists, static area";
+    for (int64_t n = 1; n <= allocations; ++n)
+        EXPECT_EXIT(
+            {
+                headless::print_boxes(true);
+                fail_allocation_number(n);
+                start_strings();
+                std::fprintf(stderr, "survived\n");
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "Critical Error #[0-9]*: Out of memory")
+            << "allocation " << n;
 }
 
 struct exhaustion_case {
@@ -47,7 +75,7 @@ TEST_P(exhaustion, ends_the_process_with_its_critical_code) {
 const exhaustion_case exhaustion_cases[] = {
     {"static_area_block", 504,
      [] {
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          static_alloc(2 << 20);
      }},
     {"free_stack_growth", 508,
@@ -56,7 +84,7 @@ const exhaustion_case exhaustion_cases[] = {
          for (int i = 0; i < 65537; ++i)
              string_from_text("x");
          free_temporaries(2, 0); // fills the free stack exactly
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          free_temporaries(1, 0);
      }},
     {"record_block", 508,
@@ -64,7 +92,7 @@ const exhaustion_case exhaustion_cases[] = {
          strings_init();
          for (int i = 0; i < 65536; ++i)
              string_from_text("x");
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_from_text("one record too many");
      }},
     {"conventional_list_growth", 509,
@@ -73,7 +101,7 @@ const exhaustion_case exhaustion_cases[] = {
          warm_record_supply();
          for (int i = 0; i < 65536; ++i)
              string_new_conventional(0, true);
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_new_conventional(0, true);
      }},
     {"main_list_growth", 510,
@@ -83,7 +111,7 @@ const exhaustion_case exhaustion_cases[] = {
          string_free(string_new(8 << 20, false)); // a pool that never fills below
          for (int i = 0; i < 65536; ++i)
              string_new(0, false);
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_new(0, false);
      }},
     {"temporary_list_growth", 511,
@@ -91,12 +119,12 @@ const exhaustion_case exhaustion_cases[] = {
          strings_init();
          for (int i = 0; i < 65535; ++i)
              string_from_text("x");
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_from_text("x");
      }},
     {"main_pool_growth", 512,
      [] {
-         strings_test_fail_allocations(true);
+         fail_allocation_number(1);
          string_new(2 << 20, true);
      }},
     {"conventional_area_full", 513, [] { string_new_conventional(70000, false); }},

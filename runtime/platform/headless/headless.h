@@ -22,6 +22,10 @@ void script_answers(const std::vector<int>& answers);
 std::vector<shown_box> shown_boxes();
 void clear_shown_boxes();
 
+// While on, every box shown is also written to standard error as "caption: text", so that
+// a box shown just before the process ends can still be seen by whoever started it.
+void print_boxes(bool on);
+
 // State reported by platform::key_state (and its toggle bit by platform::lock_toggled); all
 // zero at start.
 void set_key_state(platform::system_key key, int state);

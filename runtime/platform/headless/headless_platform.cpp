@@ -2,6 +2,7 @@
 #include "runtime/platform/headless/headless.h"
 
 #include <array>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -13,6 +14,7 @@ struct headless_state {
     std::vector<headless::shown_box> boxes;
     std::array<int, 9> key_states{};
     int modifiers = 0;
+    bool print_boxes = false;
 };
 
 headless_state& state() {
@@ -39,6 +41,11 @@ void clear_shown_boxes() {
     state().boxes.clear();
 }
 
+void print_boxes(bool on) {
+    std::lock_guard guard(state().lock);
+    state().print_boxes = on;
+}
+
 void set_key_state(platform::system_key key, int value) {
     std::lock_guard guard(state().lock);
     state().key_states[static_cast<size_t>(key)] = value;
@@ -56,6 +63,11 @@ namespace platform {
 int message_box(const char* text, const char* caption, uint32_t style) {
     std::lock_guard guard(state().lock);
     state().boxes.push_back({text ? text : "", caption ? caption : "", style});
+    if (state().print_boxes) {
+        std::fprintf(stderr, "%s: %s\n", state().boxes.back().caption.c_str(),
+                     state().boxes.back().text.c_str());
+        std::fflush(stderr);
+    }
     if (!state().answers.empty()) {
         int answer = state().answers.front();
         state().answers.pop_front();

@@ -1,0 +1,32 @@
+// Every scan test starts from a fresh start-up screen, no error pending and the program's
+// variables newly taken and zeroed.
+#pragma once
+
+#include "app/program/mandelbrot_program.h"
+#include "runtime/core/error.h"
+#include "runtime/core/hook.h"
+#include "runtime/core/numeric.h"
+#include "runtime/screen/image.h"
+
+#include <gtest/gtest.h>
+
+class mandelbrot_scan_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        set_extended_precision();
+        pending_error.store(0);
+        hook_request.store(0);
+        program_error_handler = nullptr;
+        screen_startup();
+        // Other tests may have reset the static area under the old variables.
+        program_variables = {};
+        allocate_program_variables();
+    }
+    void TearDown() override {
+        program_error_handler = nullptr;
+        pending_error.store(0);
+        hook_request.store(0);
+    }
+
+    static uint8_t pixel(int x, int y) { return write_page->pixels[y * 640 + x]; }
+};
