@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,6 +79,9 @@ BENCHMARK(bare_escape_loop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // steadier than wall time on a shared machine.
 class ratio_reporter : public benchmark::ConsoleReporter {
   public:
+    // Colours only on a terminal, so that a script can read piped output.
+    ratio_reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
