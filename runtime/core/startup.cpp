@@ -98,8 +98,9 @@ void seed_key_state() {
     update_keyboard_flags();
 }
 
-template <void (*entry)()> void start_worker() {
-    std::thread([] {
+template <void (*entry)()> void start_worker(const char* name) {
+    std::thread([name] {
+        platform::name_thread(name);
         platform::set_normal_priority();
         entry();
     }).detach();
@@ -169,8 +170,8 @@ void runtime_main(int argc, char** argv, program_entry program) {
     // Set before the program thread exists, so that its first screen change always waits
     // for the frame builder instead of racing a display loop that starts a moment later.
     display_loop_started.store(1, std::memory_order_release);
-    start_worker<run_program>();
-    start_worker<timer_thread>();
-    start_worker<display_loop>();
+    start_worker<run_program>("program");
+    start_worker<timer_thread>("timer");
+    start_worker<display_loop>("display-loop");
     window_host_run(argc, argv);
 }
