@@ -9,7 +9,6 @@
 #pragma once
 
 #include "app/program/mandelbrot_program.h"
-#include "app/program/power_operator.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/core/numeric.h"
