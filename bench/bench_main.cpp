@@ -1,14 +1,20 @@
 // The scan of the program through the runtime against a bare escape-time loop over the same
 // grid with the same extended-precision arithmetic. The bare loop is the physical limit:
 // every point is a chain of dependent extended-precision steps.
+// Also build_frame on unchanged and changed pages, graphics and text.
 #include "app/program/mandelbrot_program.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/startup.h"
+#include "runtime/display/frames.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_select.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,8 +50,9 @@ uint64_t bare_scan(std::vector<uint8_t>& picture) {
 
 double scan_seconds = 0;
 double bare_seconds = 0;
+std::vector<std::pair<std::string, double>> frame_figures; // name, microseconds per build
 
-void scan_through_runtime(benchmark::State& state) {
+void prepare_runtime() {
     static const bool prepared = [] {
         char name[] = "mandelbrot-bench";
         char* argv[] = {name, nullptr};
@@ -53,6 +60,10 @@ void scan_through_runtime(benchmark::State& state) {
         return true;
     }();
     (void)prepared;
+}
+
+void scan_through_runtime(benchmark::State& state) {
+    prepare_runtime();
     set_extended_precision();
     allocate_program_variables();
     for (auto _ : state) {
@@ -71,13 +82,78 @@ void bare_escape_loop(benchmark::State& state) {
         benchmark::DoNotOptimize(bare_scan(picture));
 }
 
+// The program's screen: a 640 x 480 indexed page, shown, and a first frame of it built.
+uint8_t* graphics_screen() {
+    prepare_runtime();
+    screen_startup();
+    select_screen(new_image(640, 480, 256, 1), 0, 0, 0, 0, 1);
+    for (uint32_t i = 0; i < 640 * 480; ++i)
+        display_page->pixels[i] = static_cast<uint8_t>(i * 7 / 640);
+    build_frame();
+    return display_page->pixels;
+}
+
+// The start-up 80 x 25 text screen, with a first frame built.
+uint8_t* text_screen() {
+    prepare_runtime();
+    screen_startup();
+    build_frame();
+    return display_page->pixels;
+}
+
+void frame_unchanged(benchmark::State& state) {
+    graphics_screen();
+    for (auto _ : state)
+        build_frame();
+}
+
+// The first pixel changes before every build: the whole page goes through the palette.
+void frame_changed(benchmark::State& state) {
+    uint8_t* pixels = graphics_screen();
+    for (auto _ : state) {
+        pixels[0] ^= 1;
+        build_frame();
+    }
+}
+
+void frame_text_one_cell(benchmark::State& state) {
+    uint8_t* cells = text_screen();
+    for (auto _ : state) {
+        cells[2 * (12 * 80 + 40)] ^= 1;
+        build_frame();
+    }
+}
+
+void frame_text_full_redraw(benchmark::State& state) {
+    text_screen();
+    for (auto _ : state) {
+        frame_cache_valid.store(0);
+        build_frame();
+    }
+}
+
 BENCHMARK(scan_through_runtime)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(bare_escape_loop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(frame_unchanged)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(frame_changed)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(frame_text_one_cell)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(frame_text_full_redraw)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// Figure names of the frame benchmarks, as the summary prints them.
+const std::pair<const char*, const char*> frame_names[] = {
+    {"frame_unchanged", "unchanged_us"},
+    {"frame_changed", "changed_us"},
+    {"frame_text_one_cell", "text_one_cell_us"},
+    {"frame_text_full_redraw", "text_full_redraw_us"},
+};
 
 // Keeps the per-iteration processor times of both runs for the closing ratio; they are
 // steadier than wall time on a shared machine.
 class ratio_reporter : public benchmark::ConsoleReporter {
   public:
+    // Colours only on a terminal, so that a script can read piped output.
+    ratio_reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -88,6 +164,11 @@ class ratio_reporter : public benchmark::ConsoleReporter {
                 scan_seconds = per_iteration;
             else if (run.benchmark_name().rfind("bare_escape_loop", 0) == 0)
                 bare_seconds = per_iteration;
+            for (const auto& [bench, figure] : frame_names)
+                if (run.benchmark_name().rfind(bench, 0) == 0 &&
+                    run.benchmark_name().size() > std::string(bench).size() &&
+                    run.benchmark_name()[std::string(bench).size()] == '/')
+                    frame_figures.emplace_back(figure, per_iteration * 1e6);
         }
     }
 };
@@ -101,5 +182,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (scan_seconds > 0 && bare_seconds > 0)
         std::printf("ratio scan %.3f\n", scan_seconds / bare_seconds);
+    for (const auto& [figure, microseconds] : frame_figures)
+        std::printf("frame %s %.1f\n", figure.c_str(), microseconds);
     return 0;
 }

@@ -1,9 +1,14 @@
 // The scan of the Mandelbrot program (lines 5 to 30) as a template over an observer, so that
 // tests can watch every statement while the program's own instance compiles the watching away.
+//
+// Compiled code keeps the variables in locals, each already rounded to single precision as
+// its statement stores it, and writes every store through to the variable's static storage.
+// Only the statement hook can change that storage behind the scan's back (an error handler
+// may assign variables), so the locals are reloaded after the hook has run and nowhere else.
+// That keeps stores and reloads off the chain of dependent arithmetic.
 #pragma once
 
 #include "app/program/mandelbrot_program.h"
-#include "app/program/power_operator.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/core/numeric.h"
@@ -46,135 +51,182 @@ inline void loop_next(loop_control& loop, float counter) {
     loop.value = static_cast<double>(static_cast<long double>(counter) + loop.step);
 }
 
-inline long double square(float v) { return power_operator(v, 2); } // the float form
+// power_operator's float form with the exponent 2: the square of a single-precision value,
+// which is exact in the extended format.
+inline long double square(long double v) { return v * v; }
+
+// The variables as the scan holds them. The three on the iteration's chain of dependent
+// steps are widened to the extended format their expressions use, so that they can stay
+// in x87 registers; each still holds a single-precision value.
+struct scan_locals {
+    float pic_width, pic_height, xmin, ymin, xmax, ymax, dx, dy;
+    float x, y, iter, max_iter, colour;
+    long double zr, zi, zr_next;
+};
+
+inline void reload(scan_locals& l, const mandelbrot_variables& v) {
+    l.pic_width = *v.pic_width;
+    l.pic_height = *v.pic_height;
+    l.xmin = *v.xmin;
+    l.ymin = *v.ymin;
+    l.xmax = *v.xmax;
+    l.ymax = *v.ymax;
+    l.dx = *v.dx;
+    l.dy = *v.dy;
+    l.x = *v.x;
+    l.y = *v.y;
+    l.zr = *v.zr;
+    l.zi = *v.zi;
+    l.iter = *v.iter;
+    l.max_iter = *v.max_iter;
+    l.zr_next = *v.zr_next;
+    l.colour = *v.colour;
+}
 
 } // namespace mandelbrot_detail
+
+// A store: rounded to single once, kept in the local and written through to storage.
+#define STORE(name, value)                                                                     \
+    do {                                                                                       \
+        const float stored = static_cast<float>(value);                                        \
+        l.name = stored;                                                                       \
+        *v.name = stored;                                                                      \
+    } while (0)
 
 // After each statement: tell the observer, then call the hook only when it is requested;
 // a retry answer executes the statement again from its label.
 #define STATEMENT_END(line, again)                                                             \
     do {                                                                                       \
         watch.statement(line);                                                                 \
-        if (hook_requested() && statement_hook(line))                                          \
-            goto again;                                                                        \
+        if (hook_requested()) [[unlikely]] {                                                   \
+            const bool retry = statement_hook(line);                                           \
+            reload(l, v);                                                                      \
+            if (retry)                                                                         \
+                goto again;                                                                    \
+        }                                                                                      \
     } while (0)
 
 template <typename observer> void mandelbrot_scan(observer& watch) {
     using namespace mandelbrot_detail;
     // The variables' addresses are fixed for the whole run, as in compiled code.
     const mandelbrot_variables v = program_variables;
+    scan_locals l;
+    reload(l, v);
 
 line_5a:
-    *v.pic_width = 640;
+    STORE(pic_width, 640);
     STATEMENT_END(5, line_5a);
 line_5b:
-    *v.pic_height = 480;
+    STORE(pic_height, 480);
     STATEMENT_END(5, line_5b);
 line_6:
-    *v.xmin = -2.5f;
+    STORE(xmin, -2.5f);
     STATEMENT_END(6, line_6);
 line_7:
-    *v.ymin = -1.5f;
+    STORE(ymin, -1.5f);
     STATEMENT_END(7, line_7);
 line_8:
-    *v.xmax = 1;
+    STORE(xmax, 1);
     STATEMENT_END(8, line_8);
 line_9:
-    *v.ymax = 1.5f;
+    STORE(ymax, 1.5f);
     STATEMENT_END(9, line_9);
 line_11:
-    *v.dx = static_cast<float>((static_cast<long double>(*v.xmax) - *v.xmin) / *v.pic_width);
+    STORE(dx, (static_cast<long double>(l.xmax) - l.xmin) / l.pic_width);
     STATEMENT_END(11, line_11);
 line_12:
-    *v.dy = static_cast<float>((static_cast<long double>(*v.ymax) - *v.ymin) / *v.pic_height);
+    STORE(dy, (static_cast<long double>(l.ymax) - l.ymin) / l.pic_height);
     STATEMENT_END(12, line_12);
 line_14: {
     image_handle handle =
-        new_image(static_cast<int32_t>(round_to_integer(*v.pic_width)),
-                  static_cast<int32_t>(round_to_integer(*v.pic_height)), 256, 1);
+        new_image(static_cast<int32_t>(round_to_integer(l.pic_width)),
+                  static_cast<int32_t>(round_to_integer(l.pic_height)), 256, 1);
     select_screen(handle, 0, 0, 0, 0, 1);
 }
     STATEMENT_END(14, line_14);
 line_15:
-    set_window(*v.xmin, *v.ymin, *v.xmax, *v.ymax, 1);
+    set_window(l.xmin, l.ymin, l.xmax, l.ymax, 1);
     STATEMENT_END(15, line_15);
 
 line_17_set_up:
-    loop_set_up(loops.x_loop, *v.xmin, *v.xmax, *v.dx);
+    loop_set_up(loops.x_loop, l.xmin, l.xmax, l.dx);
     if (error_pending())
         goto line_17_hook;
 line_17_entry:
-    *v.x = static_cast<float>(loops.x_loop.value);
+    STORE(x, loops.x_loop.value);
     if (loop_ended(loops.x_loop))
         goto line_17_end;
 line_17_hook:
     STATEMENT_END(17, line_17_set_up);
 
 line_18_set_up:
-    loop_set_up(loops.y_loop, *v.ymin, *v.ymax, *v.dy);
+    loop_set_up(loops.y_loop, l.ymin, l.ymax, l.dy);
     if (error_pending())
         goto line_18_hook;
 line_18_entry:
-    *v.y = static_cast<float>(loops.y_loop.value);
+    STORE(y, loops.y_loop.value);
     if (loop_ended(loops.y_loop))
         goto line_18_end;
 line_18_hook:
     STATEMENT_END(18, line_18_set_up);
 
 line_19:
-    *v.zr = 0;
+    STORE(zr, 0);
     STATEMENT_END(19, line_19);
 line_20:
-    *v.zi = 0;
+    STORE(zi, 0);
     STATEMENT_END(20, line_20);
 line_21:
-    *v.iter = 0;
+    STORE(iter, 0);
     STATEMENT_END(21, line_21);
 line_22:
-    *v.max_iter = 1000;
+    STORE(max_iter, 1000);
     STATEMENT_END(22, line_22);
 
 line_23_test:
-    if (!(error_pending() || (square(*v.zr) + square(*v.zi) < 4 && *v.iter < *v.max_iter)))
+    if (!(error_pending() || (square(l.zr) + square(l.zi) < 4 && l.iter < l.max_iter)))
         goto line_29_test;
     STATEMENT_END(23, line_23_test);
 line_24:
-    *v.zr_next = static_cast<float>((square(*v.zr) - square(*v.zi)) + *v.x);
+    STORE(zr_next, (square(l.zr) - square(l.zi)) + l.x);
     STATEMENT_END(24, line_24);
 line_25:
-    *v.zi = static_cast<float>(2.0L * *v.zr * *v.zi + *v.y);
+    STORE(zi, 2.0L * l.zr * l.zi + l.y);
     STATEMENT_END(25, line_25);
 line_26:
+    // A copy of a single-precision value: nothing to round.
+    l.zr = l.zr_next;
     *v.zr = *v.zr_next;
     STATEMENT_END(26, line_26);
 line_27:
-    *v.iter = static_cast<float>(static_cast<long double>(*v.iter) + 1);
+    STORE(iter, static_cast<long double>(l.iter) + 1);
     STATEMENT_END(27, line_27);
     goto line_23_test;
 
 line_29_test:
-    if (error_pending() || *v.iter == *v.max_iter) {
+    if (error_pending() || l.iter == l.max_iter) {
         STATEMENT_END(29, line_29_test);
     line_29_inside:
-        *v.colour = 0;
+        STORE(colour, 0);
         STATEMENT_END(29, line_29_inside);
     } else {
     line_29_outside:
-        *v.colour = static_cast<float>(static_cast<long double>(*v.iter) + 32);
+        STORE(colour, static_cast<long double>(l.iter) + 32);
         STATEMENT_END(29, line_29_outside);
     }
 line_30:
-    plot_point(*v.x, *v.y, static_cast<uint32_t>(round_to_integer(*v.colour)), 2);
-    watch.plotted(*v.x, *v.y, *v.iter, *v.colour);
+    plot_point(l.x, l.y, static_cast<uint32_t>(round_to_integer(l.colour)), 2);
+    watch.plotted(l.x, l.y, l.iter, l.colour);
     STATEMENT_END(30, line_30);
 
-    loop_next(loops.y_loop, *v.y);
+    loop_next(loops.y_loop, l.y);
     goto line_18_entry;
 line_18_end:
-    loop_next(loops.x_loop, *v.x);
+    loop_next(loops.x_loop, l.x);
     goto line_17_entry;
 line_17_end:
     return;
 }
 
+#undef STORE
 #undef STATEMENT_END

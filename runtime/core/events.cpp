@@ -3,6 +3,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
+#include "runtime/core/zero_fill.h"
 #include "runtime/input/keyboard.h"
 
 #include <mutex>
@@ -142,8 +143,7 @@ void events_startup() {
             key_event_table[preset.slot].alternative_key_code = preset.alternative_key_code;
         }
     }
-    for (strig_event_record& record : strig_event_table)
-        record = {};
+    zero_fill(strig_event_table, sizeof strig_event_table);
     dispatch = {};
     handler_table = empty_handler_table;
     event_wake.store(0, std::memory_order_release);

@@ -4,6 +4,7 @@
 
 #include "runtime/core/devices.h"
 #include "runtime/core/events.h"
+#include "runtime/core/time_base.h"
 #include "runtime/core/timer_events.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -66,22 +66,12 @@ void build_command_line(int argc, char** argv) {
                                                   static_cast<int32_t>(joined.size())));
 }
 
-// The base falls on the start of a wall-clock second.
+// The base falls on the start of the current wall-clock second.
 void take_time_base() {
-    std::time_t now = std::time(nullptr);
-    if (now != static_cast<std::time_t>(-1)) {
-        std::time_t first = now;
-        while ((now = std::time(nullptr)) == first)
-            platform::sleep_ms(1);
-    } else {
-        now = 0;
-    }
-    clock_start_ms = static_cast<int32_t>(millisecond_clock());
-    std::tm local = {};
-    if (localtime_r(&now, &local))
-        midnight_offset_ms = local.tm_hour * 3600000 + local.tm_min * 60000 + local.tm_sec * 1000;
-    else
-        midnight_offset_ms = 0;
+    const int64_t clock_ms = millisecond_clock();
+    const time_base base = time_base_from(read_wall_clock(), clock_ms, local_time_of_day_ms);
+    clock_start_ms = base.clock_start_ms;
+    midnight_offset_ms = base.midnight_offset_ms;
 }
 
 void seed_key_state() {
@@ -108,8 +98,9 @@ void seed_key_state() {
     update_keyboard_flags();
 }
 
-template <void (*entry)()> void start_worker() {
-    std::thread([] {
+template <void (*entry)()> void start_worker(const char* name) {
+    std::thread([name] {
+        platform::name_thread(name);
         platform::set_normal_priority();
         entry();
     }).detach();
@@ -181,8 +172,8 @@ void runtime_main(int argc, char** argv, program_entry program) {
     // Set before the program thread exists, so that its first screen change always waits
     // for the frame builder instead of racing a display loop that starts a moment later.
     display_loop_started.store(1, std::memory_order_release);
-    start_worker<run_program>();
-    start_worker<timer_thread>();
-    start_worker<display_loop>();
+    start_worker<run_program>("program");
+    start_worker<timer_thread>("timer");
+    start_worker<display_loop>("display-loop");
     window_host_run(argc, argv);
 }

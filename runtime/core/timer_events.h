@@ -49,6 +49,13 @@ void dispatch_timers();
 // the hold during the pass, which then stops. Only with the hold not requested or granted.
 bool timer_pass(double now);
 
-// Thread routine: a pass every millisecond until exit_in_progress is set, then bit 1 of
-// stopped_threads.
+// Thread routine: a pass every millisecond while a timer can fall due, else blocked until
+// timer_thread_wake; ends with bit 1 of stopped_threads once exit_in_progress is set.
 void timer_thread();
+
+// True when some slot is in use, has a handler and is not off: only then can a pass arm it.
+bool timer_can_fall_due();
+
+// Tells a blocked timer thread that the table, the hold or exit_in_progress has changed.
+// Called after every such change.
+void timer_thread_wake();

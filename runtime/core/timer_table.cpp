@@ -56,6 +56,7 @@ void copy_record(const timer_event_record& from, timer_event_record& to) {
 // thread to grant the hold: the program thread parks instead of waiting for ever.
 void take_timer_hold() {
     timer_table_hold.store(1, std::memory_order_release);
+    timer_thread_wake();
     while (timer_table_hold.load(std::memory_order_acquire) != 2) {
         if (exit_in_progress.load(std::memory_order_acquire) != 0) park_program_thread();
         platform::sleep_ms(0);
@@ -120,6 +121,7 @@ int32_t timer_slot_new() {
     record.state.store(0, std::memory_order_release);
     record.pending.store(0, std::memory_order_release);
     record.in_use.store(1, std::memory_order_release);
+    timer_thread_wake();
     return slot;
 }
 
@@ -145,6 +147,7 @@ void set_timer_handler(int32_t slot, double interval, int32_t handler_id, int32_
     record.handler_data[1] = data_b;
     record.last.store(0, std::memory_order_release);
     record.handler_id.store(handler_id, std::memory_order_release);
+    timer_thread_wake();
 }
 
 void set_timer_state(int32_t slot, int32_t action, int32_t passed) {
@@ -176,6 +179,7 @@ void set_timer_state(int32_t slot, int32_t action, int32_t passed) {
     default:
         break;
     }
+    timer_thread_wake();
 }
 
 void dispatch_timers() {

@@ -5,8 +5,35 @@
 #include "runtime/platform/platform.h"
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
+
+// Wakes of the blocked timer thread, counted so that a wake between its look at the table
+// and its wait is not lost.
+std::mutex wake_lock;
+std::condition_variable wake_signal;
+uint64_t wake_count = 0; // under wake_lock
+
+uint64_t wakes_so_far() {
+    std::lock_guard<std::mutex> guard(wake_lock);
+    return wake_count;
+}
+
+bool exiting() {
+    return exit_in_progress.load(std::memory_order_acquire) != 0;
+}
+
+// Blocks while nothing can fall due, no hold is requested and the process is not ending.
+void wait_for_work() {
+    const uint64_t seen = wakes_so_far();
+    if (exiting() || timer_table_hold.load(std::memory_order_acquire) != 0 ||
+        timer_can_fall_due())
+        return;
+    std::unique_lock<std::mutex> guard(wake_lock);
+    wake_signal.wait(guard, [seen] { return wake_count != seen; });
+}
 
 bool hold_requested() {
     return timer_table_hold.load(std::memory_order_acquire) == 1;
@@ -42,6 +69,25 @@ void arm_slot(timer_event_record& record, double now) {
 
 } // namespace
 
+bool timer_can_fall_due() {
+    int32_t count = timer_slot_count.load(std::memory_order_acquire);
+    timer_event_record* table = timer_event_table.load(std::memory_order_acquire);
+    for (int32_t slot = 0; slot < count; ++slot)
+        if (table[slot].in_use.load(std::memory_order_acquire) != 0 &&
+            table[slot].handler_id.load(std::memory_order_acquire) != 0 &&
+            table[slot].state.load(std::memory_order_acquire) != 0)
+            return true;
+    return false;
+}
+
+void timer_thread_wake() {
+    {
+        std::lock_guard<std::mutex> guard(wake_lock);
+        ++wake_count;
+    }
+    wake_signal.notify_all();
+}
+
 bool timer_pass(double now) {
     int32_t count = timer_slot_count.load(std::memory_order_acquire);
     timer_event_record* table = timer_event_table.load(std::memory_order_acquire);
@@ -61,9 +107,10 @@ void timer_thread() {
                           !timer_pass(static_cast<double>(millisecond_clock()) * 0.001);
         } while (interrupted);
         platform::sleep_ms(1);
-        if (exit_in_progress.load(std::memory_order_acquire) != 0) {
+        if (exiting()) {
             stopped_threads.fetch_or(2, std::memory_order_acq_rel);
             return;
         }
+        wait_for_work();
     }
 }

@@ -3,6 +3,7 @@
 #include "runtime/display/display_loop.h"
 
 #include "runtime/core/hook.h"
+#include "runtime/core/timer_events.h"
 #include "runtime/display/frames.h"
 #include "runtime/platform/platform.h"
 
@@ -42,6 +43,7 @@ bool display_loop_pass(display_pass_state* state) {
 void display_exit_sequence() {
     exit_in_progress.store(1, std::memory_order_release);
     hook_request.store(1, std::memory_order_release);
+    timer_thread_wake();
     while (stopped_threads.load(std::memory_order_acquire) != 3)
         platform::sleep_ms(16);
     platform::process_exit(exit_code.load(std::memory_order_acquire));

@@ -4,8 +4,10 @@
 
 #include "runtime/screen/pixel_access.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 bool grow_frame_buffer(software_frame* slot, int64_t width, int64_t height) {
     if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX ||
@@ -39,8 +41,30 @@ bool resize_cache(uint8_t** buffer, int64_t* size, int64_t n) {
     return *buffer != nullptr;
 }
 
+namespace {
+
+// Eight page bytes in one relaxed load; the address is a multiple of 8.
+uint64_t shared_load64(const uint8_t* p) {
+    auto* word = reinterpret_cast<uint64_t*>(const_cast<uint8_t*>(p));
+    return std::atomic_ref<uint64_t>(*word).load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+// Whole words from the first 8-byte boundary of the page on: an unchanged page is one pass
+// of word compares. The bytes of a differing word are then looked at one by one.
 int64_t first_difference(const uint8_t* page, const uint8_t* cache, int64_t n) {
-    for (int64_t i = 0; i < n; ++i)
+    int64_t i = 0;
+    for (; i < n && reinterpret_cast<uintptr_t>(page + i) % 8 != 0; ++i)
+        if (shared_load8(page + i) != cache[i])
+            return i;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t cached = 0;
+        std::memcpy(&cached, cache + i, sizeof cached);
+        if (shared_load64(page + i) != cached)
+            break;
+    }
+    for (; i < n; ++i)
         if (shared_load8(page + i) != cache[i])
             return i;
     return n;

@@ -30,6 +30,9 @@ void sleep_ms(uint32_t ms);
 // Gives the calling thread normal scheduling priority.
 void set_normal_priority();
 
+// Names the calling thread for top -H and debuggers (at most 15 characters).
+void name_thread(const char* name);
+
 // Full path of the running executable, empty when it cannot be read.
 std::string executable_path();
 

@@ -2,6 +2,7 @@
 #include "runtime/platform/platform.h"
 
 #include <chrono>
+#include <pthread.h>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +18,8 @@ void sleep_ms(uint32_t ms) {
 
 // Threads start at the normal priority on Linux; nothing to change.
 void set_normal_priority() {}
+
+void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 std::string executable_path() {
     std::string path(65536, '\0');

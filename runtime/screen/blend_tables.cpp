@@ -1,30 +1,30 @@
-// Blend tables for 32-bit images: every blended store becomes table look-ups.
+// Blend tables for 32-bit images: every blended store becomes table look-ups. The storage is
+// taken with the first 32-bit image, so that a failure still stops that image from being
+// made; the 16 MiB of values are computed only when a store first blends, since most
+// programs never do (untouched, the storage costs no memory either).
 #include "runtime/core/allocation.h"
 #include "runtime/core/numeric.h"
 #include "runtime/screen/plot.h"
 
+#include <atomic>
 #include <cstdlib>
 
 uint8_t* blend_table = nullptr;
 uint8_t* alpha_table = nullptr;
 
-void build_blend_tables() {
+namespace {
+
+std::atomic<bool> values_ready{false};
+
+void compute_values() {
     using extended = long double;
-    if (blend_table && alpha_table) return;
-    auto* blend = static_cast<uint8_t*>(runtime_malloc(256 * 65536));
-    auto* alpha = static_cast<uint8_t*>(runtime_malloc(65536));
-    if (!blend || !alpha) {
-        std::free(blend);
-        std::free(alpha);
-        return;
-    }
     for (int a = 0; a < 256; ++a) {
         float t = static_cast<float>(static_cast<extended>(a) / 255);
         extended keep = 1 - static_cast<extended>(t);
         for (int s = 0; s < 256; ++s)
             for (int d = 0; d < 256; ++d) {
                 float v = static_cast<float>(static_cast<extended>(t) * s + keep * d);
-                blend[a * 65536 + s * 256 + d] = static_cast<uint8_t>(round_to_integer(v));
+                blend_table[a * 65536 + s * 256 + d] = static_cast<uint8_t>(round_to_integer(v));
             }
     }
     for (int i = 0; i < 256; ++i) {
@@ -35,9 +35,28 @@ void build_blend_tables() {
                 1 - static_cast<extended>(static_cast<float>(static_cast<extended>(j) / 255)));
             float p = static_cast<float>(static_cast<extended>(u) * w);
             float v = static_cast<float>((1 - static_cast<extended>(p)) * 255);
-            alpha[i * 256 + j] = static_cast<uint8_t>(round_to_integer(v));
+            alpha_table[i * 256 + j] = static_cast<uint8_t>(round_to_integer(v));
         }
+    }
+}
+
+} // namespace
+
+void build_blend_tables() {
+    if (blend_table && alpha_table) return;
+    auto* blend = static_cast<uint8_t*>(runtime_malloc(256 * 65536));
+    auto* alpha = static_cast<uint8_t*>(runtime_malloc(65536));
+    if (!blend || !alpha) {
+        std::free(blend);
+        std::free(alpha);
+        return;
     }
     blend_table = blend;
     alpha_table = alpha;
+}
+
+void blend_tables_ready() {
+    if (values_ready.load(std::memory_order_acquire)) return;
+    compute_values();
+    values_ready.store(true, std::memory_order_release);
 }

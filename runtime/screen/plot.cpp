@@ -160,6 +160,7 @@ void write_pixel(int32_t px, int32_t py, uint32_t colour) {
         return;
     }
     if (alpha == 0) return;
+    blend_tables_ready();
     uint32_t d = shared_load32(target);
     uint32_t d_alpha = d >> 24;
     if (alpha == 127 || alpha == 128) {

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-extern uint8_t* blend_table; // 16 MiB, built with the first 32-bit image
+// Storage taken with the first 32-bit image; values computed by blend_tables_ready.
+extern uint8_t* blend_table; // 16 MiB
 extern uint8_t* alpha_table; // 64 KiB
 
 // passed bit 0: corners given; bit 1: screen orientation (y grows downward).
@@ -15,4 +16,7 @@ void plot_point(float x, float y, uint32_t colour, uint32_t passed);
 void plot_point_background(float x, float y, uint32_t colour, uint32_t passed);
 // Stores one colour at an already clipped pixel of the write page.
 void write_pixel(int32_t px, int32_t py, uint32_t colour);
+// Takes the tables' storage, once; on failure both stay null and no 32-bit image is made.
 void build_blend_tables();
+// Computes the tables' values the first time a store blends; the storage must exist.
+void blend_tables_ready();

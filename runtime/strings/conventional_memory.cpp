@@ -1,7 +1,7 @@
 #include "runtime/strings/conventional_memory.h"
 
-#include <cstring>
+#include "runtime/core/zero_fill.h"
 
 alignas(64) uint8_t conventional_memory[conventional_memory_size];
 
-void clear_conventional_memory() { std::memset(conventional_memory, 0, sizeof conventional_memory); }
+void clear_conventional_memory() { zero_fill(conventional_memory, sizeof conventional_memory); }

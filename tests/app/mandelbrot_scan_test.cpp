@@ -66,14 +66,24 @@ const reference_picture& reference() {
     return picture;
 }
 
-// Counts statements by line and keeps every plotted sample in column order.
+// Counts statements by line, keeps the first lines in order and every plotted sample in
+// column order, and checks that each plotted value has reached the variable's storage.
 struct recording_observer {
     std::map<int32_t, long> statements;
+    std::vector<int32_t> first_lines;
     std::vector<std::vector<reference_sample>> columns;
     float last_x = NAN;
+    long storage_behind = 0;
 
-    void statement(int32_t line) { ++statements[line]; }
+    void statement(int32_t line) {
+        ++statements[line];
+        if (first_lines.size() < 200)
+            first_lines.push_back(line);
+    }
     void plotted(float x, float y, float iter, float colour) {
+        const mandelbrot_variables& v = program_variables;
+        if (*v.x != x || *v.y != y || *v.iter != iter || *v.colour != colour)
+            ++storage_behind;
         if (columns.empty() || x != last_x)
             columns.emplace_back();
         last_x = x;
@@ -167,6 +177,47 @@ TEST_F(mandelbrot_scan_test, variables_loop_values_and_named_samples) {
     EXPECT_EQ(pixel(300, 180), 39);
 }
 
+// Every hook check in its place: the lines of the opening statements and of the first two
+// points in order, and the count of every line over the whole scan, as the reference's
+// step counts give them.
+TEST_F(mandelbrot_scan_test, every_statement_reaches_its_hook_check) {
+    recording_observer watch;
+    mandelbrot_scan(watch);
+
+    std::vector<int32_t> opening = {5, 5, 6, 7, 8, 9, 11, 12, 14, 15, 17};
+    for (int row = 0; row < 2; ++row) {
+        const reference_sample& s = reference().columns[0][static_cast<size_t>(row)];
+        for (int32_t line : {18, 19, 20, 21, 22})
+            opening.push_back(line);
+        for (int step = 0; step < s.iter; ++step)
+            for (int32_t line : {23, 24, 25, 26, 27})
+                opening.push_back(line);
+        opening.push_back(29);
+        if (s.iter == 1000)
+            opening.push_back(29);
+        opening.push_back(30);
+    }
+    ASSERT_GE(watch.first_lines.size(), opening.size());
+    EXPECT_EQ(std::vector<int32_t>(watch.first_lines.begin(),
+                                   watch.first_lines.begin() + static_cast<long>(opening.size())),
+              opening);
+
+    long points = 0, steps = 0, inside = 0;
+    for (const auto& column : reference().columns)
+        for (const reference_sample& s : column) {
+            ++points;
+            steps += s.iter;
+            inside += s.iter == 1000;
+        }
+    const std::map<int32_t, long> expected = {
+        {5, 2},           {6, 1},      {7, 1},      {8, 1},      {9, 1},      {11, 1},
+        {12, 1},          {14, 1},     {15, 1},     {17, 640},   {18, points}, {19, points},
+        {20, points},     {21, points}, {22, points}, {23, steps}, {24, steps}, {25, steps},
+        {26, steps},      {27, steps}, {29, points + inside},   {30, points}};
+    EXPECT_EQ(watch.statements, expected);
+    EXPECT_EQ(watch.storage_behind, 0) << "plotted values not written through to storage";
+}
+
 // A handler that resumes at the failing statement makes the renderer execute it again: an
 // error raised after the first "iter = iter + 1" repeats that statement once.
 int32_t handler_calls = 0;
@@ -177,11 +228,12 @@ int32_t resume_at_failing_statement(uint32_t code, uint32_t line) {
     return 1;
 }
 
-struct fail_once_at_line_27 {
+struct fail_once_at {
+    int32_t failing_line;
     bool raised = false;
     std::vector<reference_sample> first_plot;
     void statement(int32_t line) {
-        if (line == 27 && !raised) {
+        if (line == failing_line && !raised) {
             raised = true;
             raise_error(5);
         }
@@ -195,13 +247,34 @@ struct fail_once_at_line_27 {
 TEST_F(mandelbrot_scan_test, retry_answer_executes_the_statement_again) {
     handler_calls = 0;
     program_error_handler = resume_at_failing_statement;
-    fail_once_at_line_27 watch;
+    fail_once_at watch{27};
     mandelbrot_scan(watch);
     EXPECT_EQ(handler_calls, 1);
     ASSERT_EQ(watch.first_plot.size(), 1u);
     // The first point escapes after one step; the repeated increment makes it two.
     EXPECT_EQ(watch.first_plot[0].iter, 2);
     EXPECT_EQ(pixel(0, 479), 34);
+}
+
+// An error handler may assign the program's variables: the statements after the hook work
+// with the assigned value, not with one the scan kept from before.
+int32_t start_iter_at_five(uint32_t, uint32_t line) {
+    ++handler_calls;
+    EXPECT_EQ(line, 21u);
+    *program_variables.iter = 5;
+    return 0;
+}
+
+TEST_F(mandelbrot_scan_test, variables_assigned_in_the_hook_are_used_after_it) {
+    handler_calls = 0;
+    program_error_handler = start_iter_at_five;
+    fail_once_at watch{21};
+    mandelbrot_scan(watch);
+    EXPECT_EQ(handler_calls, 1);
+    ASSERT_EQ(watch.first_plot.size(), 1u);
+    // One step from 5: the first point escapes at 6 and is plotted in colour 38.
+    EXPECT_EQ(watch.first_plot[0].iter, 6);
+    EXPECT_EQ(pixel(0, 479), 38);
 }
 
 } // namespace

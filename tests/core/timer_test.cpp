@@ -1,5 +1,6 @@
 #include "core_test_support.h"
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -126,6 +127,7 @@ class timer_thread_test : public lifecycle_test {
     void stop_timer_thread() {
         if (!timer.joinable()) return;
         exit_in_progress.store(1);
+        timer_thread_wake();
         timer.join();
     }
     std::thread timer;
@@ -168,6 +170,34 @@ TEST_F(timer_thread_test, a_timer_falls_due_with_the_clock) {
     // Due once: nothing more until it has been dispatched.
     platform::sleep_ms(200);
     EXPECT_EQ(timer_slot(0).pending.load(), 1);
+}
+
+// With no timer that can fall due the thread blocks; growth, a new timer and the exit must
+// each wake it, or the program thread would wait for the hold for ever.
+TEST_F(timer_thread_test, a_blocked_thread_wakes_for_the_hold_a_timer_and_the_exit) {
+    EXPECT_FALSE(timer_can_fall_due());
+    platform::sleep_ms(50); // long enough to block
+    std::atomic<int32_t> grown{0};
+    std::thread program([&grown] { grown.store(timer_slot_new()); });
+    const bool granted = wait_until([&grown] { return grown.load() != 0; });
+    if (!granted) {
+        ADD_FAILURE() << "the hold was never granted";
+        timer_table_hold.store(2); // lets the waiting thread go
+    }
+    program.join();
+    EXPECT_EQ(grown.load(), 1);
+
+    platform::sleep_ms(50);
+    set_timer_handler(1, 0.01, 7, 0, 0);
+    EXPECT_FALSE(timer_can_fall_due()) << "off: cannot fall due";
+    set_timer_state(1, event_on, timer_passed_slot);
+    EXPECT_TRUE(timer_can_fall_due());
+    EXPECT_TRUE(wait_until([] { return timer_slot(1).pending.load() == 1; }));
+
+    set_timer_state(1, event_off, timer_passed_slot);
+    platform::sleep_ms(50);
+    stop_timer_thread();
+    EXPECT_EQ(stopped_threads.load() & 2, 2u);
 }
 
 TEST_F(timer_thread_test, growth_while_exiting_parks_instead_of_waiting_for_the_hold) {

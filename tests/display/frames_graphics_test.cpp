@@ -165,3 +165,30 @@ TEST_F(graphics_frames, page_too_large_for_a_frame_builds_nothing_and_keeps_goin
     show(page.get());
     EXPECT_GE(build(), 0);
 }
+
+// The page-against-cache compare goes a word at a time: a difference in the unaligned head,
+// in any byte of a word and in the tail must each be found at its own index.
+TEST(first_difference, finds_the_first_differing_byte_wherever_it_lies) {
+    alignas(8) uint8_t page[64 + 8] = {};
+    uint8_t cache[64] = {};
+    struct case_ {
+        int64_t start; // offset of the compared bytes in the page buffer
+        int64_t n;
+        std::vector<int64_t> differing;
+        int64_t first;
+    };
+    const case_ cases[] = {
+        {0, 64, {}, 64},          {3, 61, {}, 61},       {3, 61, {0}, 0},
+        {3, 61, {4}, 4},          {0, 64, {8}, 8},       {0, 64, {15, 40}, 15},
+        {5, 59, {58}, 58},        {0, 61, {60}, 60},     {1, 6, {5}, 5},
+        {0, 0, {}, 0},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << ", n " << c.n);
+        std::fill(std::begin(page), std::end(page), uint8_t{7});
+        std::fill(std::begin(cache), std::end(cache), uint8_t{7});
+        for (int64_t at : c.differing)
+            page[c.start + at] = 9;
+        EXPECT_EQ(first_difference(page + c.start, cache, c.n), c.first);
+    }
+}

@@ -275,6 +275,7 @@ TEST_F(screen_test, blending_on_32_bit_pages) {
 
 TEST_F(screen_test, blend_tables) {
     ASSERT_NE(blend_table, nullptr);
+    blend_tables_ready();
     EXPECT_EQ(blend_table[0 * 65536 + 200 * 256 + 17], 17);
     EXPECT_EQ(blend_table[255 * 65536 + 200 * 256 + 17], 200);
     EXPECT_EQ(blend_table[64 * 65536 + 255 * 256 + 0], 64);

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Speed and memory figures of the real program, each the median of several runs:
+#   scripts/measure.sh [build directory, default build/release] [runs, default 5]
+# Needs the targets mandelbrot, mandelbrot-snapshot, mandelbrot-bench and
+# mandelbrot-bare-window. Windowed runs use a private Xvfb; headless runs use the snapshot.
+# Prints "figure NAME VALUE" lines. Wall-clock figures follow the machine's load.
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/release}" && pwd)
+runs=${2:-5}
+source "$root/tests/e2e/program_session.sh" "$build/mandelbrot" "$build/mandelbrot-snapshot"
+
+idle_seconds=5
+
+median() {
+    sort -g | awk '{v[NR] = $1} END {
+        if (NR == 0) print "none"; else if (NR % 2) print v[(NR + 1) / 2];
+        else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+now_ms() { date +%s%3N; }
+
+# Nanoseconds on a processor so far, per thread group of process $1: "workers main driver".
+# workers: the program, timer and display-loop threads; main: the window thread; driver:
+# every other thread (the GL driver's).
+thread_times() {
+    local pid=$1 workers=0 main=0 driver=0 task tid comm ns
+    for task in /proc/"$pid"/task/*; do
+        tid=${task##*/}
+        comm=$(cat "$task/comm" 2>/dev/null) || continue
+        ns=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
+        case "$comm" in
+        program | timer | display-loop) workers=$((workers + ns)) ;;
+        *) if [ "$tid" = "$pid" ]; then main=$((main + ns)); else driver=$((driver + ns)); fi ;;
+        esac
+    done
+    echo "$workers $main $driver"
+}
+
+# Waits until the program thread of $1 has used no processor time for half a second: the
+# scan is over and the prompt waits.
+wait_for_idle_program() {
+    local pid=$1 task before after
+    for task in /proc/"$pid"/task/*; do
+        [ "$(cat "$task/comm" 2>/dev/null)" = program ] && break
+    done
+    after=$(cut -d' ' -f1 "$task/schedstat")
+    while :; do
+        before=$after
+        sleep 0.5
+        after=$(cut -d' ' -f1 "$task/schedstat")
+        [ $((after - before)) -lt 5000000 ] && return 0
+    done
+}
+
+peak_rss_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+
+# Polls every 10 ms until the window named $1 is $2 (w x h); prints the elapsed ms since $3.
+window_ready_after() {
+    local name=$1 size=$2 since=$3 info
+    for _ in $(seq 3000); do
+        info=$(xwininfo -name "$name" 2>/dev/null || true)
+        if [ -n "$info" ] && [ "$(echo "$info" |
+            awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$size" ]; then
+            echo $(($(now_ms) - since))
+            return 0
+        fi
+        sleep 0.01
+    done
+    fail "no window '$name' of $size"
+}
+
+windowed_run() {
+    local start pid window times_before times_after key_at
+    start=$(now_ms)
+    "$build/mandelbrot" >"$work_dir/program.out" 2>&1 &
+    pid=$!
+    started_pids+=("$pid")
+    echo "$(window_ready_after Untitled 640x480 "$start")" >>"$work_dir/start_ms"
+    wait_for_idle_program "$pid"
+    echo $(($(now_ms) - start)) >>"$work_dir/picture_ms"
+
+    times_before=($(thread_times "$pid"))
+    sleep "$idle_seconds"
+    times_after=($(thread_times "$pid"))
+    local scale="100 / ($idle_seconds * 1000000000)"
+    awk "BEGIN {printf \"%.3f\n\", (${times_after[0]} - ${times_before[0]}) * $scale}" \
+        >>"$work_dir/idle_workers"
+    awk "BEGIN {printf \"%.3f\n\", (${times_after[1]} - ${times_before[1]}) * $scale}" \
+        >>"$work_dir/idle_main"
+    awk "BEGIN {printf \"%.3f\n\", (${times_after[2]} - ${times_before[2]}) * $scale}" \
+        >>"$work_dir/idle_driver"
+    peak_rss_kb "$pid" >>"$work_dir/rss_kb"
+
+    window=$(xdotool search --name '^Untitled$' | head -n1)
+    xdotool windowmove "$window" 0 0
+    timeout 5 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    key_at=$(now_ms)
+    xdotool key a
+    while process_running "$pid"; do sleep 0.005; done
+    echo $(($(now_ms) - key_at)) >>"$work_dir/exit_ms"
+    wait "$pid" || fail "exit code $?: $(cat "$work_dir/program.out")"
+}
+
+bare_window_run() {
+    local start pid
+    start=$(now_ms)
+    "$build/mandelbrot-bare-window" >/dev/null 2>&1 &
+    pid=$!
+    started_pids+=("$pid")
+    window_ready_after "Bare window" 640x480 "$start" >/dev/null
+    sleep 2
+    peak_rss_kb "$pid" >>"$work_dir/bare_rss_kb"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+headless_run() {
+    local start
+    start=$(now_ms)
+    env -u DISPLAY /usr/bin/time -f "%M" -o "$work_dir/time.out" \
+        "$build/mandelbrot-snapshot" "$work_dir/snapshot.png" >/dev/null 2>&1 ||
+        fail "the snapshot failed"
+    echo $(($(now_ms) - start)) >>"$work_dir/headless_ms"
+    tail -n1 "$work_dir/time.out" >>"$work_dir/headless_rss_kb"
+}
+
+# The scan against the bare loop, and the bare loop's time for the whole-process ratio.
+bench_run() {
+    "$build/mandelbrot-bench" --benchmark_filter='scan|bare' >"$work_dir/bench.out" 2>/dev/null
+    awk '/^ratio scan/ {print $3}' "$work_dir/bench.out" >>"$work_dir/ratio_scan"
+    awk '/^bare_escape_loop/ {print $4}' "$work_dir/bench.out" >>"$work_dir/bare_cpu_ms"
+}
+
+start_xvfb
+for _ in $(seq "$runs"); do
+    bench_run
+    headless_run
+    bare_window_run
+    windowed_run
+done
+
+m() { median <"$work_dir/$1"; }
+echo "figure ratio_scan $(m ratio_scan)"
+echo "figure bare_loop_cpu_ms $(m bare_cpu_ms)"
+echo "figure headless_process_ms $(m headless_ms)"
+echo "figure headless_over_bare_loop $(awk "BEGIN {printf \"%.2f\n\", $(m headless_ms) / $(m bare_cpu_ms)}")"
+echo "figure headless_peak_rss_kb $(m headless_rss_kb)"
+echo "figure windowed_start_to_640x480_ms $(m start_ms)"
+echo "figure windowed_start_to_finished_picture_ms $(m picture_ms)"
+echo "figure windowed_idle_workers_pct $(m idle_workers)"
+echo "figure windowed_idle_main_pct $(m idle_main)"
+echo "figure windowed_idle_driver_pct $(m idle_driver)"
+echo "figure windowed_peak_rss_kb $(m rss_kb)"
+echo "figure bare_window_peak_rss_kb $(m bare_rss_kb)"
+echo "figure windowed_rss_over_bare_window $(awk "BEGIN {printf \"%.2f\n\", $(m rss_kb) / $(m bare_rss_kb)}")"
+echo "figure windowed_key_to_exit_ms $(m exit_ms)"
