@@ -39,6 +39,7 @@ struct box_window {
     int width = 0, height = 0;
     Atom protocols = None, delete_window = None;
     bool destroyed = false; // destroyed by someone else; must not be destroyed again
+    bool focused = false;   // the keyboard focus was asked for
     int raises_left = 8;    // bounded, so that two boxes over each other cannot fight forever
 };
 
@@ -150,9 +151,10 @@ int button_at(const box_window& b, int x, int y) {
     return -1;
 }
 
-// The answer the box gives when it is dismissed without choosing: No, or OK.
+// Escape and the close button dismiss a box that has only OK, with OK. A Yes/No box has
+// no Cancel: it must be answered with one of its buttons, so both do nothing there.
 int dismiss_answer(const box_window& b) {
-    return b.buttons.back().answer;
+    return b.buttons.size() == 1 ? b.buttons.front().answer : 0;
 }
 
 // Answer for a key, 0 when the key does not close the box.
@@ -195,6 +197,17 @@ void set_atom_property(Display* d, Window w, const char* name, const char* value
                     reinterpret_cast<const unsigned char*>(&atom), 1);
 }
 
+// Window managers that follow the Motif hints leave out the close button: the box may be
+// moved, nothing else.
+void offer_no_close(Display* d, Window w) {
+    constexpr long hint_functions = 1L << 0;
+    constexpr long function_move = 1L << 2;
+    const long hints[5] = {hint_functions, function_move, 0, 0, 0};
+    const Atom property = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(d, w, property, property, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
 void create_window(box_window& b) {
     Display* d = b.display;
     const int screen = DefaultScreen(d);
@@ -221,6 +234,7 @@ void create_window(box_window& b) {
     XSetWMHints(d, b.window, &hints);
     set_atom_property(d, b.window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
     set_atom_property(d, b.window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
+    if (dismiss_answer(b) == 0) offer_no_close(d, b.window);
     if (const uint64_t owner = x11_program_window.load(std::memory_order_acquire); owner != 0)
         XSetTransientForHint(d, b.window, static_cast<Window>(owner));
     b.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
@@ -241,11 +255,14 @@ int run(box_window& b) {
         XEvent event{};
         XNextEvent(d, &event);
         switch (event.type) {
-        case MapNotify:
-            // Keys go to the box; without a window manager nobody else would give it focus.
-            XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
-            break;
         case Expose:
+            // Keys go to the box; without a window manager nobody else would give it focus.
+            // Only a viewable window can take it, and one that is exposed is viewable (a
+            // window manager maps the box before the frame around it).
+            if (!b.focused) {
+                b.focused = true;
+                XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
+            }
             if (event.xexpose.count == 0) draw(b);
             break;
         case KeyPress: {
@@ -280,12 +297,14 @@ int run(box_window& b) {
             }
             break;
         case DestroyNotify:
+            // Destroyed by someone else: the box failed.
             b.destroyed = true;
-            return dismiss_answer(b);
+            return platform::answer_failed;
         case ClientMessage:
             if (event.xclient.message_type == b.protocols &&
-                static_cast<Atom>(event.xclient.data.l[0]) == b.delete_window)
-                return dismiss_answer(b);
+                static_cast<Atom>(event.xclient.data.l[0]) == b.delete_window) {
+                if (const int answer = dismiss_answer(b); answer != 0) return answer;
+            }
             break;
         default:
             break;
