@@ -75,9 +75,9 @@ at_origin() {
     [ "$(xwininfo -id "$1" | awk '/Absolute upper-left [XY]:/ {printf "%s ", $4}')" = "0 0 " ]
 }
 
-# start_program <binary> [VAR=value ...]: runs it with the variables set, waits for its
-# window "Untitled" at 640 x 480, and takes the window.
-start_program() {
+# launch_program <binary> [VAR=value ...]: runs it with the variables set and waits for its
+# window "Untitled" at 640 x 480; placing and focusing it is left to the window manager.
+launch_program() {
     local binary=$1
     shift
     env "$@" "$binary" >"$work_dir/program.out" 2>&1 &
@@ -87,6 +87,12 @@ start_program() {
     [ -n "$program_window" ] || fail "no window 'Untitled': $(cat "$work_dir/program.out")"
     poll 15 size_is "$program_window" 640x480 ||
         fail "the window is $(window_size "$program_window"), expected 640x480"
+}
+
+# start_program <binary> [VAR=value ...]: launch_program, then takes the window, which on
+# a bare X server nobody else places or focuses.
+start_program() {
+    launch_program "$@"
     take_window "$program_window"
 }
 

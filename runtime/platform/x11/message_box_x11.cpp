@@ -41,6 +41,7 @@ struct box_window {
     bool destroyed = false; // destroyed by someone else; must not be destroyed again
     bool focused = false;   // the keyboard focus was asked for
     int raises_left = 8;    // bounded, so that two boxes over each other cannot fight forever
+    int focus_takes_left = 8; // likewise for the keyboard focus
 };
 
 std::vector<std::string> split_lines(const char* text) {
@@ -242,7 +243,7 @@ void create_window(box_window& b) {
     XSetWMProtocols(d, b.window, &b.delete_window, 1);
     XSelectInput(d, b.window,
                  ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                     StructureNotifyMask | VisibilityChangeMask);
+                     StructureNotifyMask | VisibilityChangeMask | FocusChangeMask);
     b.gc = XCreateGC(d, b.window, 0, nullptr);
     XSetFont(d, b.gc, b.font->fid);
     XMapRaised(d, b.window);
@@ -294,6 +295,16 @@ int run(box_window& b) {
             if (event.xvisibility.state != VisibilityUnobscured && b.raises_left > 0) {
                 --b.raises_left;
                 XRaiseWindow(d, b.window);
+            }
+            break;
+        case FocusOut:
+            // The box must be answered before anything else: a window mapped after it (the
+            // program's, which a window manager then focuses) does not keep the keys.
+            if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior &&
+                b.focus_takes_left > 0) {
+                --b.focus_takes_left;
+                XRaiseWindow(d, b.window);
+                XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
             }
             break;
         case DestroyNotify:
