@@ -63,11 +63,16 @@ find_window() {
     echo "$id"
 }
 
-# Moves the window to the top-left corner and gives it the keyboard: without a window
-# manager it may open off-screen and nothing has the focus.
-take_window() {
+# Moves the window to the top-left corner: without a window manager it may open off-screen.
+place_window() {
     xdotool windowmove "$1" 0 0
     poll 5 at_origin "$1" || fail "window $1 did not move to 0,0"
+}
+
+# Places the window and gives it the keyboard: without a window manager nothing has the
+# focus.
+take_window() {
+    place_window "$1"
     timeout 5 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"
 }
 

@@ -249,6 +249,14 @@ void create_window(box_window& b) {
     XMapRaised(d, b.window);
 }
 
+bool focus_is_on_program_window(Display* d) {
+    const uint64_t program = x11_program_window.load(std::memory_order_acquire);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return program != 0 && focus == static_cast<Window>(program);
+}
+
 // Runs the box until it is answered.
 int run(box_window& b) {
     Display* d = b.display;
@@ -298,10 +306,10 @@ int run(box_window& b) {
             }
             break;
         case FocusOut:
-            // The box must be answered before anything else: a window mapped after it (the
-            // program's, which a window manager then focuses) does not keep the keys.
-            if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior &&
-                b.focus_takes_left > 0) {
+            // The program waits for the answer: its window, which a window manager focuses
+            // when it is mapped after the box, does not keep the keys. Other windows may.
+            if (event.xfocus.mode == NotifyNormal && b.focus_takes_left > 0 &&
+                focus_is_on_program_window(d)) {
                 --b.focus_takes_left;
                 XRaiseWindow(d, b.window);
                 XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
