@@ -13,12 +13,17 @@ column_delay_ms=8
 program_pid=""
 program_window=""
 
-# Starts Xvfb and renders the expected picture (the screen with the prompt) headless.
-start_session() {
+# Renders the expected picture (the screen with the prompt) headless.
+render_expected() {
     [ -x "$slowed_program" ] || fail "no $slowed_program"
-    start_xvfb
     env -u DISPLAY "$snapshot" "$expected" >"$work_dir/snapshot.out" 2>&1 ||
         fail "the snapshot failed: $(cat "$work_dir/snapshot.out")"
+}
+
+# Starts Xvfb and renders the expected picture.
+start_session() {
+    start_xvfb
+    render_expected
 }
 
 # Polls a command every 0.1 s for up to $1 seconds; true as soon as it succeeds.
