@@ -167,7 +167,9 @@ void note_reshape(int32_t w, int32_t h) {
     presentation.redraw_needed = 1;
 }
 
-void note_resize_answered() { presentation.window_resize_pending = 0; }
+void note_resize_answered() {
+    presentation.window_resize_pending = 0;
+}
 
 namespace {
 

@@ -22,9 +22,9 @@ struct presentation_words {
     int32_t asked_window_height = -1;
     int32_t asked_frame_width = -1;
     int32_t asked_frame_height = -1;
-    int32_t redraw_needed = 0; // set by every reshape
-    uint64_t presented_stamp = 0;      // latest_frame_stamp at the end of the last presentation
-    int32_t presented_width = 0;       // size of the frame drawn last
+    int32_t redraw_needed = 0;    // set by every reshape
+    uint64_t presented_stamp = 0; // latest_frame_stamp at the end of the last presentation
+    int32_t presented_width = 0;  // size of the frame drawn last
     int32_t presented_height = 0;
     double display_rate = 60.0; // redisplay requests per second
 };

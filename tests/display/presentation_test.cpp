@@ -239,9 +239,15 @@ TEST_F(presentation_test, size_requests_are_made_once_and_none_holds_the_switch)
         for (const step& st : sc.steps) {
             SCOPED_TRACE(index++);
             switch (st.op) {
-            case 'r': note_reshape(st.fw, st.fh); break;
-            case 'a': note_resize_answered(); break;
-            case 'c': full_screen_cycle(); break;
+            case 'r':
+                note_reshape(st.fw, st.fh);
+                break;
+            case 'a':
+                note_resize_answered();
+                break;
+            case 'c':
+                full_screen_cycle();
+                break;
             default: {
                 const window_plan plan = plan_window(st.fw, st.fh, st.t);
                 EXPECT_EQ(plan.reshape, st.reshape);

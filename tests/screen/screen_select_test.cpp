@@ -247,8 +247,8 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
         const char* name;
         bool exit_before_change; // else the exit begins while the change already waits
     };
-    for (const exit_case c : {exit_case{"exit began first", true},
-                              exit_case{"exit began during the wait", false}}) {
+    for (const exit_case c :
+         {exit_case{"exit began first", true}, exit_case{"exit began during the wait", false}}) {
         SCOPED_TRACE(c.name);
         display_loop_started.store(0);
         runtime_flags_reset_for_tests();
@@ -269,7 +269,7 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
         while ((stopped_threads.load() & 1u) == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(stopped_threads.load() & 1u, 1u) << "the program thread hangs in the hold";
-        program.detach(); // a parked thread never returns
+        program.detach();                     // a parked thread never returns
         EXPECT_EQ(display_page_index, shown); // the screen was never changed under the builder
     }
     display_loop_running.store(0);

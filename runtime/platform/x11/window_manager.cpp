@@ -31,9 +31,8 @@ Bool on_configure_notify(Display* display, XEvent* event, xEvent* wire) {
     if (keep && event->xconfigure.window == watch.window) {
         const uint64_t serial = event->xconfigure.serial;
         uint64_t seen = watch.answered_serial.load(std::memory_order_relaxed);
-        while (seen < serial &&
-               !watch.answered_serial.compare_exchange_weak(seen, serial, std::memory_order_release))
-        {
+        while (seen < serial && !watch.answered_serial.compare_exchange_weak(
+                                    seen, serial, std::memory_order_release)) {
         }
     }
     return keep;
