@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 
@@ -61,4 +62,7 @@ int on_connection_lost(Display*) {
 void x11_error_handlers_install() {
     XSetErrorHandler(on_protocol_error);
     XSetIOErrorHandler(on_connection_lost);
+    // A write to a server that has gone raises SIGPIPE, which would kill the process before
+    // Xlib reports the lost connection; ignored, the write fails and Xlib reports it.
+    std::signal(SIGPIPE, SIG_IGN);
 }
