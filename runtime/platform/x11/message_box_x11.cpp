@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct box_window {
     Atom protocols = None, delete_window = None;
     bool destroyed = false; // destroyed by someone else; must not be destroyed again
     bool focused = false;   // the keyboard focus was asked for
+    Window program = 0;     // the program's window, once it exists
     int raises_left = 8;    // bounded, so that two boxes over each other cannot fight forever
     int focus_takes_left = 8; // likewise for the keyboard focus
 };
@@ -236,25 +238,66 @@ void create_window(box_window& b) {
     set_atom_property(d, b.window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
     set_atom_property(d, b.window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
     if (dismiss_answer(b) == 0) offer_no_close(d, b.window);
-    if (const uint64_t owner = x11_program_window.load(std::memory_order_acquire); owner != 0)
-        XSetTransientForHint(d, b.window, static_cast<Window>(owner));
     b.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     b.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, b.window, &b.delete_window, 1);
     XSelectInput(d, b.window,
                  ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                     StructureNotifyMask | VisibilityChangeMask | FocusChangeMask);
+                     StructureNotifyMask | VisibilityChangeMask);
     b.gc = XCreateGC(d, b.window, 0, nullptr);
     XSetFont(d, b.gc, b.font->fid);
     XMapRaised(d, b.window);
 }
 
-bool focus_is_on_program_window(Display* d) {
-    const uint64_t program = x11_program_window.load(std::memory_order_acquire);
+// Keys go to the box: a window manager is asked to activate it, and the focus is set for
+// when there is none.
+void take_focus(const box_window& b) {
+    Display* d = b.display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = b.window;
+    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // from an application
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = static_cast<long>(b.program);
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
+}
+
+// The program waits for the answer: its window, which a window manager focuses when it is
+// mapped after the box, does not keep the keys. Other windows may.
+void take_focus_from_program(box_window& b) {
+    if (b.focus_takes_left == 0) return;
+    --b.focus_takes_left;
+    XRaiseWindow(b.display, b.window);
+    take_focus(b);
+}
+
+// Once the program's window exists the box belongs to it, and watches it take the focus.
+void adopt_program_window(box_window& b) {
+    if (b.program != 0) return;
+    b.program = static_cast<Window>(x11_program_window.load(std::memory_order_acquire));
+    if (b.program == 0) return;
+    XSetTransientForHint(b.display, b.window, b.program);
+    XSelectInput(b.display, b.program, FocusChangeMask);
+    // It may have the focus already.
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(d, &focus, &revert);
-    return program != 0 && focus == static_cast<Window>(program);
+    XGetInputFocus(b.display, &focus, &revert);
+    if (focus == b.program) take_focus_from_program(b);
+}
+
+// The next event; while the program's window does not exist yet, the box looks for it
+// every 100 ms.
+void next_event(box_window& b, XEvent* event) {
+    Display* d = b.display;
+    for (adopt_program_window(b); b.program == 0 && XPending(d) == 0; adopt_program_window(b)) {
+        pollfd connection{ConnectionNumber(d), POLLIN, 0};
+        poll(&connection, 1, 100);
+    }
+    XNextEvent(d, event);
 }
 
 // Runs the box until it is answered.
@@ -262,7 +305,7 @@ int run(box_window& b) {
     Display* d = b.display;
     for (;;) {
         XEvent event{};
-        XNextEvent(d, &event);
+        next_event(b, &event);
         switch (event.type) {
         case Expose:
             // Keys go to the box; without a window manager nobody else would give it focus.
@@ -270,7 +313,7 @@ int run(box_window& b) {
             // window manager maps the box before the frame around it).
             if (!b.focused) {
                 b.focused = true;
-                XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
+                take_focus(b);
             }
             if (event.xexpose.count == 0) draw(b);
             break;
@@ -305,15 +348,10 @@ int run(box_window& b) {
                 XRaiseWindow(d, b.window);
             }
             break;
-        case FocusOut:
-            // The program waits for the answer: its window, which a window manager focuses
-            // when it is mapped after the box, does not keep the keys. Other windows may.
-            if (event.xfocus.mode == NotifyNormal && b.focus_takes_left > 0 &&
-                focus_is_on_program_window(d)) {
-                --b.focus_takes_left;
-                XRaiseWindow(d, b.window);
-                XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
-            }
+        case FocusIn:
+            if (event.xfocus.window == b.program && event.xfocus.mode == NotifyNormal &&
+                event.xfocus.detail != NotifyPointer)
+                take_focus_from_program(b);
             break;
         case DestroyNotify:
             // Destroyed by someone else: the box failed.
