@@ -39,10 +39,10 @@ struct box_window {
     int line_height = 0;
     int width = 0, height = 0;
     Atom protocols = None, delete_window = None;
-    bool destroyed = false; // destroyed by someone else; must not be destroyed again
-    bool focused = false;   // the keyboard focus was asked for
-    Window program = 0;     // the program's window, once it exists
-    int raises_left = 8;    // bounded, so that two boxes over each other cannot fight forever
+    bool destroyed = false;   // destroyed by someone else; must not be destroyed again
+    bool focused = false;     // the keyboard focus was asked for
+    Window program = 0;       // the program's window, once it exists
+    int raises_left = 8;      // bounded, so that two boxes over each other cannot fight forever
     int focus_takes_left = 8; // likewise for the keyboard focus
 };
 
