@@ -3,6 +3,7 @@
 #include "runtime/display/frames.h"
 
 #include "runtime/core/error.h"
+#include "runtime/core/hook.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frame_build.h"
 #include "runtime/platform/platform.h"
@@ -43,13 +44,15 @@ void frames_startup() {
 
 // Without a running display loop there is no build to wait for; the hold word set to 1
 // still keeps a loop that starts meanwhile from building (both sides use sequentially
-// consistent accesses, so one of them sees the other).
+// consistent accesses, so one of them sees the other). An exiting process has no frame
+// builder left to grant the hold: the program thread parks instead of waiting for ever.
 void frame_build_hold_acquire() {
     int32_t idle = 0;
     frame_build_hold.compare_exchange_strong(idle, 1);
     while (frame_build_hold.load() != 2) {
         if (display_loop_running.load() == 0)
             return;
+        if (exit_in_progress.load(std::memory_order_acquire) != 0) park_program_thread();
         platform::sleep_ms(0);
     }
 }

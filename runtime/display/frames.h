@@ -42,7 +42,8 @@ void frames_startup();
 void build_frame();
 
 // Screen changes that replace the display page: request the hold and wait for the grant,
-// then release it when done.
+// then release it when done. Program thread only: once the process is ending, acquiring
+// parks the thread instead.
 void frame_build_hold_acquire();
 void frame_build_hold_release();
 

@@ -112,20 +112,43 @@ int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, i
     return 0;
 }
 
-window_plan plan_window(int32_t fw, int32_t fh) {
+namespace {
+
+bool frame_size_asked(const presentation_words& p, int32_t fw, int32_t fh) {
+    return p.asked_window_width == p.window_width && p.asked_window_height == p.window_height &&
+           p.asked_frame_width == fw && p.asked_frame_height == fh;
+}
+
+void ask_frame_size(presentation_words& p, int32_t fw, int32_t fh, int64_t now_ms) {
+    p.window_resize_pending = 1;
+    p.resize_requested_ms = now_ms;
+    p.asked_window_width = p.window_width;
+    p.asked_window_height = p.window_height;
+    p.asked_frame_width = fw;
+    p.asked_frame_height = fh;
+}
+
+} // namespace
+
+window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms) {
     window_plan plan{0, 0};
     presentation_words& p = presentation;
-    // A window size chosen by the user is answered with a request for the frame size.
+    if (p.window_resize_pending != 0 && now_ms - p.resize_requested_ms >= resize_answer_limit_ms)
+        p.window_resize_pending = 0;
+    // A window size chosen by the user is answered with a request for the frame size: one
+    // request, then its answer is awaited; a size the window manager kept is not asked
+    // for again until the window or the frame changes.
     if (full_screen_mode == 0 && full_screen_request == -1 &&
-        (p.window_width != fw || p.window_height != fh)) {
+        (p.window_width != fw || p.window_height != fh) && p.window_resize_pending == 0 &&
+        !frame_size_asked(p, fw, fh)) {
         plan.reshape = 1;
-        p.window_resize_pending = 1;
+        ask_frame_size(p, fw, fh, now_ms);
     }
     if (p.window_resize_pending == 0 && full_screen_request != -1) {
         if (full_screen_request == 0) {
             if (full_screen_mode != 0) {
-                p.window_resize_pending = 1;
                 plan.reshape = 1;
+                ask_frame_size(p, fw, fh, now_ms);
             }
             full_screen_mode = 0;
         } else {
@@ -142,6 +165,10 @@ void note_reshape(int32_t w, int32_t h) {
     presentation.window_height = h;
     presentation.window_resize_pending = 0;
     presentation.redraw_needed = 1;
+}
+
+void note_resize_answered() {
+    presentation.window_resize_pending = 0;
 }
 
 namespace {

@@ -14,10 +14,17 @@ extern int32_t full_screen_smooth;
 struct presentation_words {
     int32_t window_width = 640; // client size from the last reshape
     int32_t window_height = 400;
-    int32_t window_resize_pending = 1; // a size was requested and its reshape has not come
-    int32_t redraw_needed = 0;         // set by every reshape
-    uint64_t presented_stamp = 0;      // latest_frame_stamp at the end of the last presentation
-    int32_t presented_width = 0;       // size of the frame drawn last
+    int32_t window_resize_pending = 1; // a size was requested and has not been answered
+    int64_t resize_requested_ms = 0;   // when that request was made (the start window's: 0)
+    // Window and frame sizes when the frame size was last asked for; a window manager that
+    // kept the window as it was is not asked again until one of them changes. -1: none.
+    int32_t asked_window_width = -1;
+    int32_t asked_window_height = -1;
+    int32_t asked_frame_width = -1;
+    int32_t asked_frame_height = -1;
+    int32_t redraw_needed = 0;    // set by every reshape
+    uint64_t presented_stamp = 0; // latest_frame_stamp at the end of the last presentation
+    int32_t presented_width = 0;  // size of the frame drawn last
     int32_t presented_height = 0;
     double display_rate = 60.0; // redisplay requests per second
 };
@@ -49,14 +56,20 @@ int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, i
 
 // What a presentation asks of the window library.
 struct window_plan {
-    int32_t reshape;     // ask for a window of the frame's size (and a redisplay)
+    int32_t reshape;     // leave the maximised state, ask for a window of the frame's size
+                         // (and a redisplay)
     int32_t full_screen; // enter full screen
 };
+// A size request counts as answered after this long even when nothing came back, so that
+// a window manager that never answers cannot hold the full-screen switch.
+constexpr int64_t resize_answer_limit_ms = 1000;
 // The window follows a fw x fh frame and pending full-screen requests are acted on; updates
-// the window words and the full-screen mode.
-window_plan plan_window(int32_t fw, int32_t fh);
+// the window words and the full-screen mode. now_ms: millisecond_clock.
+window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms);
 // A reshape arrived: w x h is the new client size.
 void note_reshape(int32_t w, int32_t h);
+// The window manager answered the pending size request and kept the window's size.
+void note_resize_answered();
 
 // Two triangles drawing source rectangle src of a tw x th texture onto frame rectangle dst
 // (a reversed rectangle mirrors). Positions are window pixels, y downwards.

@@ -22,6 +22,9 @@ enum : int {
 };
 
 // Modal box with caption, text (lines split at '\n') and buttons; blocks the calling thread.
+// Escape and the close button answer an OK box with OK and do nothing in a Yes/No box,
+// which has no Cancel. A box that cannot be shown, or is destroyed by someone else,
+// answers answer_failed.
 int message_box(const char* text, const char* caption, uint32_t style);
 
 // Sleeps; 0 ms yields the processor.

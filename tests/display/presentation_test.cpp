@@ -119,7 +119,7 @@ TEST_F(presentation_test, full_screen_cycle_sequence) {
         EXPECT_EQ(full_screen_request, expected[i].request);
         EXPECT_EQ(full_screen_smooth, expected[i].smooth);
         EXPECT_EQ(frame_rebuild_request.load(), 1);
-        plan_window(640, 480);
+        plan_window(640, 480, 0);
         presentation.window_resize_pending = 0;
         EXPECT_EQ(full_screen_mode, modes[i]);
         EXPECT_EQ(full_screen_request, -1);
@@ -129,49 +129,133 @@ TEST_F(presentation_test, full_screen_cycle_sequence) {
 TEST_F(presentation_test, window_follows_the_frame_and_requests_wait_for_the_reshape) {
     // First 640 x 480 frame in the 640 x 400 start window: ask for the frame size.
     note_reshape(640, 400);
-    window_plan plan = plan_window(640, 480);
+    window_plan plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.reshape, 1);
     EXPECT_EQ(plan.full_screen, 0);
     EXPECT_EQ(presentation.window_resize_pending, 1);
 
     // Alt+Enter before the reshape arrived waits.
     full_screen_cycle();
-    plan = plan_window(640, 480);
+    plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.reshape, 0);
     EXPECT_EQ(plan.full_screen, 0);
     EXPECT_EQ(full_screen_request, 1);
 
     note_reshape(640, 480);
     EXPECT_EQ(presentation.redraw_needed, 1);
-    plan = plan_window(640, 480);
+    plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.full_screen, 1);
     EXPECT_EQ(full_screen_mode, 1);
 
     // In full screen the window size is the screen's and is left alone.
     note_reshape(1280, 1024);
-    plan = plan_window(640, 480);
+    plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.reshape, 0);
     EXPECT_EQ(plan.full_screen, 0);
 
     // Switching between full-screen modes does not call for full screen again.
     full_screen_cycle();
     full_screen_cycle();
-    plan = plan_window(640, 480);
+    plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.full_screen, 0);
     EXPECT_EQ(full_screen_mode, 2);
 
     // Back to windowed: the window is asked for the frame size.
     full_screen_cycle();
     full_screen_cycle();
-    plan = plan_window(640, 480);
+    plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.reshape, 1);
     EXPECT_EQ(full_screen_mode, 0);
     EXPECT_EQ(presentation.window_resize_pending, 1);
 
     // A window dragged to 800 x 600 is asked back to the frame size.
     note_reshape(800, 600);
-    plan = plan_window(640, 480);
+    plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.reshape, 1);
+}
+
+// What the window is asked for while a window manager keeps it at another size (a
+// maximised window) or answers nothing at all.
+TEST_F(presentation_test, size_requests_are_made_once_and_none_holds_the_switch) {
+    // p: present a fw x fh frame at t ms, expecting (reshape, full screen); r: reshape to
+    // fw x fh; a: the window manager answered and kept the size; c: Alt+Enter.
+    struct step {
+        char op;
+        int32_t fw, fh;
+        int64_t t;
+        int32_t reshape, full_screen;
+    };
+    struct scenario {
+        const char* name;
+        std::vector<step> steps;
+    };
+    const scenario scenarios[] = {
+        {"refused and answered: asked once, the switch goes on",
+         {{'r', 1280, 1005, 0, 0, 0},
+          {'p', 640, 480, 0, 1, 0},
+          {'p', 640, 480, 33, 0, 0},
+          {'p', 640, 480, 66, 0, 0},
+          {'c', 0, 0, 0, 0, 0},
+          {'p', 640, 480, 99, 0, 0},
+          {'a', 0, 0, 0, 0, 0},
+          {'p', 640, 480, 132, 0, 1},
+          {'p', 640, 480, 165, 0, 0}}},
+        {"never answered: the switch goes on after the limit",
+         {{'r', 1280, 1005, 0, 0, 0},
+          {'p', 640, 480, 100, 1, 0},
+          {'c', 0, 0, 0, 0, 0},
+          {'p', 640, 480, 100 + resize_answer_limit_ms - 1, 0, 0},
+          {'p', 640, 480, 100 + resize_answer_limit_ms, 0, 1}}},
+        {"a refused size is asked for again once the window or the frame changes",
+         {{'r', 1280, 1005, 0, 0, 0},
+          {'p', 640, 480, 0, 1, 0},
+          {'a', 0, 0, 0, 0, 0},
+          {'p', 640, 480, 33, 0, 0},
+          {'p', 640, 400, 66, 1, 0},
+          {'a', 0, 0, 0, 0, 0},
+          {'r', 1280, 1000, 0, 0, 0},
+          {'p', 640, 400, 99, 1, 0},
+          {'r', 640, 400, 0, 0, 0},
+          {'p', 640, 400, 132, 0, 0}}},
+        {"leaving full screen asks once and the next press is not held",
+         {{'r', 640, 480, 0, 0, 0},
+          {'c', 0, 0, 0, 0, 0},
+          {'p', 640, 480, 0, 0, 1},
+          {'r', 1280, 1024, 0, 0, 0},
+          {'c', 0, 0, 0, 0, 0},
+          {'c', 0, 0, 0, 0, 0},
+          {'c', 0, 0, 0, 0, 0},
+          {'c', 0, 0, 0, 0, 0},
+          {'p', 640, 480, 10, 1, 0},
+          {'p', 640, 480, 20, 0, 0},
+          {'c', 0, 0, 0, 0, 0},
+          {'a', 0, 0, 0, 0, 0},
+          {'p', 640, 480, 30, 0, 1}}},
+    };
+    for (const scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.name);
+        reset();
+        int index = 0;
+        for (const step& st : sc.steps) {
+            SCOPED_TRACE(index++);
+            switch (st.op) {
+            case 'r':
+                note_reshape(st.fw, st.fh);
+                break;
+            case 'a':
+                note_resize_answered();
+                break;
+            case 'c':
+                full_screen_cycle();
+                break;
+            default: {
+                const window_plan plan = plan_window(st.fw, st.fh, st.t);
+                EXPECT_EQ(plan.reshape, st.reshape);
+                EXPECT_EQ(plan.full_screen, st.full_screen);
+            }
+            }
+        }
+    }
 }
 
 TEST_F(presentation_test, textured_quad_maps_and_mirrors) {

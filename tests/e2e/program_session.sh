@@ -13,12 +13,17 @@ column_delay_ms=8
 program_pid=""
 program_window=""
 
-# Starts Xvfb and renders the expected picture (the screen with the prompt) headless.
-start_session() {
+# Renders the expected picture (the screen with the prompt) headless.
+render_expected() {
     [ -x "$slowed_program" ] || fail "no $slowed_program"
-    start_xvfb
     env -u DISPLAY "$snapshot" "$expected" >"$work_dir/snapshot.out" 2>&1 ||
         fail "the snapshot failed: $(cat "$work_dir/snapshot.out")"
+}
+
+# Starts Xvfb and renders the expected picture.
+start_session() {
+    start_xvfb
+    render_expected
 }
 
 # Polls a command every 0.1 s for up to $1 seconds; true as soon as it succeeds.
@@ -63,11 +68,16 @@ find_window() {
     echo "$id"
 }
 
-# Moves the window to the top-left corner and gives it the keyboard: without a window
-# manager it may open off-screen and nothing has the focus.
-take_window() {
+# Moves the window to the top-left corner: without a window manager it may open off-screen.
+place_window() {
     xdotool windowmove "$1" 0 0
     poll 5 at_origin "$1" || fail "window $1 did not move to 0,0"
+}
+
+# Places the window and gives it the keyboard: without a window manager nothing has the
+# focus.
+take_window() {
+    place_window "$1"
     timeout 5 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"
 }
 
@@ -76,7 +86,7 @@ at_origin() {
 }
 
 # launch_program <binary> [VAR=value ...]: runs it with the variables set and waits for its
-# window "Untitled" at 640 x 480, leaving the window where it opened.
+# window "Untitled" at 640 x 480; placing and focusing it is left to the window manager.
 launch_program() {
     local binary=$1
     shift
@@ -89,7 +99,8 @@ launch_program() {
         fail "the window is $(window_size "$program_window"), expected 640x480"
 }
 
-# start_program <binary> [VAR=value ...]: launch_program, then takes the window.
+# start_program <binary> [VAR=value ...]: launch_program, then takes the window, which on
+# a bare X server nobody else places or focuses.
 start_program() {
     launch_program "$@"
     take_window "$program_window"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A runtime error while the program draws: the "Unhandled Error #5" box shows the line and
 # the message; Yes lets the program finish its picture, No ends it with 0 while the window
-# stays until the process has ended.
+# stays until the process has ended. Escape does nothing in a box without Cancel.
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_session
 
@@ -33,14 +33,16 @@ cases=(
     "30|y|continues"
     "30|n|ends"
     "14|Return|continues"
-    "23|Escape|ends"
+    "23|Escape Return|continues"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r line key outcome <<<"$entry"
     what="error after line $line answered with $key"
     reference_box "Line:$line"$'\nIllegal function call\nContinue?'
 
-    start_program "$slowed_program" MANDEL_E2E_ERROR_LINE="$line"
+    # The box keeps the keys from the program's window while it waits: only placed.
+    launch_program "$slowed_program" MANDEL_E2E_ERROR_LINE="$line"
+    place_window "$program_window"
     box_window=$(find_window '^Unhandled Error #5$')
     [ -n "$box_window" ] || fail "$what: no box 'Unhandled Error #5'"
     # The box may open before the program's window is mapped; with no window manager it
@@ -51,7 +53,7 @@ for entry in "${cases[@]}"; do
     window_mapped "$program_window" || fail "$what: the window is gone while the box is open"
 
     timeout 5 xdotool windowfocus --sync "$box_window" || fail "$what: the box took no focus"
-    xdotool key "$key"
+    xdotool key $key
     if [ "$outcome" = ends ]; then
         expect_exit "$what: the program ends"
     else

@@ -1,10 +1,12 @@
 #include "screen_fixture.h"
 
+#include "runtime/core/hook.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/screen/fonts.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -235,6 +237,45 @@ TEST_F(screen_test, screen_change_holds_the_running_frame_builder) {
     select_screen(12, 0, 0, 0, 0, 1);
     EXPECT_EQ(builder.grants(), 2);
     EXPECT_EQ(frame_build_hold.load(), 0);
+}
+
+// A close while a screen change waits for the hold: the display loop has gone into its
+// exit sequence, builds nothing more and so never grants. The program thread must park,
+// or the exit sequence waits for it for ever.
+TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting_for_the_hold) {
+    struct exit_case {
+        const char* name;
+        bool exit_before_change; // else the exit begins while the change already waits
+    };
+    for (const exit_case c :
+         {exit_case{"exit began first", true}, exit_case{"exit began during the wait", false}}) {
+        SCOPED_TRACE(c.name);
+        display_loop_started.store(0);
+        runtime_flags_reset_for_tests();
+        frame_build_hold.store(0);
+        screen_startup();
+        const int32_t shown = display_page_index;
+        display_loop_started.store(1);
+        display_loop_running.store(1); // still running, but only the exit sequence
+        if (c.exit_before_change) exit_in_progress.store(1);
+        std::thread program([] { make_renderer_screen(); });
+        if (!c.exit_before_change) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(frame_build_hold.load(), 1);
+            EXPECT_EQ(stopped_threads.load() & 1u, 0u);
+            exit_in_progress.store(1);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((stopped_threads.load() & 1u) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(stopped_threads.load() & 1u, 1u) << "the program thread hangs in the hold";
+        program.detach();                     // a parked thread never returns
+        EXPECT_EQ(display_page_index, shown); // the screen was never changed under the builder
+    }
+    display_loop_running.store(0);
+    display_loop_started.store(0);
+    frame_build_hold.store(0);
+    runtime_flags_reset_for_tests();
 }
 
 TEST_F(screen_test, pages_of_a_classic_screen) {

@@ -12,6 +12,7 @@
 #include "runtime/display/window_host.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
+#include "runtime/platform/x11/window_manager.h"
 #include "runtime/platform/x11/wire_hook.h"
 #include "runtime/platform/x11/x11_session.h"
 
@@ -22,6 +23,7 @@
 #include <GL/glx.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -31,6 +33,9 @@ struct window_host_state {
     int32_t software_screen_hardware_frame = 0; // texture of the shown frame
     int32_t bar_texture = 0;                    // 1 x 1 black, made on first need
     int32_t busy = 0;                           // display_callback is running
+    // Answers to the pending size request count from this request serial on; the start
+    // window's size is answered by its first reshape alone.
+    uint64_t resize_mark = UINT64_MAX;
 };
 window_host_state host;
 
@@ -104,8 +109,12 @@ void present() {
     p.presented_height = fh;
     p.redraw_needed = 0;
 
-    const window_plan plan = plan_window(fw, fh);
+    if (p.window_resize_pending != 0 && window_manager_answered(host.resize_mark))
+        note_resize_answered();
+    const window_plan plan = plan_window(fw, fh, millisecond_clock());
     if (plan.reshape != 0) {
+        // A maximised window keeps its size: it has to leave that state first.
+        host.resize_mark = window_manager_leave_maximised();
         glutReshapeWindow(fw, fh);
         glutPostRedisplay();
     }
@@ -206,6 +215,7 @@ void window_host_run(int argc, char** argv) {
     const Window window = glXGetCurrentDrawable();
     x11_program_window.store(window, std::memory_order_release);
     wire_hook_install(glXGetCurrentDisplay(), window);
+    window_manager_watch(glXGetCurrentDisplay(), window);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
 
     if (const GLenum error = glewInit(); error != GLEW_OK)

@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,11 @@ struct box_window {
     int line_height = 0;
     int width = 0, height = 0;
     Atom protocols = None, delete_window = None;
-    bool destroyed = false; // destroyed by someone else; must not be destroyed again
-    int raises_left = 8;    // bounded, so that two boxes over each other cannot fight forever
+    bool destroyed = false;   // destroyed by someone else; must not be destroyed again
+    bool focused = false;     // the keyboard focus was asked for
+    Window program = 0;       // the program's window, once it exists
+    int raises_left = 8;      // bounded, so that two boxes over each other cannot fight forever
+    int focus_takes_left = 8; // likewise for the keyboard focus
 };
 
 std::vector<std::string> split_lines(const char* text) {
@@ -150,9 +154,10 @@ int button_at(const box_window& b, int x, int y) {
     return -1;
 }
 
-// The answer the box gives when it is dismissed without choosing: No, or OK.
+// Escape and the close button dismiss a box that has only OK, with OK. A Yes/No box has
+// no Cancel: it must be answered with one of its buttons, so both do nothing there.
 int dismiss_answer(const box_window& b) {
-    return b.buttons.back().answer;
+    return b.buttons.size() == 1 ? b.buttons.front().answer : 0;
 }
 
 // Answer for a key, 0 when the key does not close the box.
@@ -195,6 +200,17 @@ void set_atom_property(Display* d, Window w, const char* name, const char* value
                     reinterpret_cast<const unsigned char*>(&atom), 1);
 }
 
+// Window managers that follow the Motif hints leave out the close button: the box may be
+// moved, nothing else.
+void offer_no_close(Display* d, Window w) {
+    constexpr long hint_functions = 1L << 0;
+    constexpr long function_move = 1L << 2;
+    const long hints[5] = {hint_functions, function_move, 0, 0, 0};
+    const Atom property = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(d, w, property, property, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
 void create_window(box_window& b) {
     Display* d = b.display;
     const int screen = DefaultScreen(d);
@@ -221,8 +237,7 @@ void create_window(box_window& b) {
     XSetWMHints(d, b.window, &hints);
     set_atom_property(d, b.window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
     set_atom_property(d, b.window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
-    if (const uint64_t owner = x11_program_window.load(std::memory_order_acquire); owner != 0)
-        XSetTransientForHint(d, b.window, static_cast<Window>(owner));
+    if (dismiss_answer(b) == 0) offer_no_close(d, b.window);
     b.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     b.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, b.window, &b.delete_window, 1);
@@ -234,18 +249,72 @@ void create_window(box_window& b) {
     XMapRaised(d, b.window);
 }
 
+// Keys go to the box: a window manager is asked to activate it, and the focus is set for
+// when there is none.
+void take_focus(const box_window& b) {
+    Display* d = b.display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = b.window;
+    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // from an application
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = static_cast<long>(b.program);
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
+}
+
+// The program waits for the answer: its window, which a window manager focuses when it is
+// mapped after the box, does not keep the keys. Other windows may.
+void take_focus_from_program(box_window& b) {
+    if (b.focus_takes_left == 0) return;
+    --b.focus_takes_left;
+    XRaiseWindow(b.display, b.window);
+    take_focus(b);
+}
+
+// Once the program's window exists the box belongs to it, and watches it take the focus.
+void adopt_program_window(box_window& b) {
+    if (b.program != 0) return;
+    b.program = static_cast<Window>(x11_program_window.load(std::memory_order_acquire));
+    if (b.program == 0) return;
+    XSetTransientForHint(b.display, b.window, b.program);
+    XSelectInput(b.display, b.program, FocusChangeMask);
+    // It may have the focus already.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(b.display, &focus, &revert);
+    if (focus == b.program) take_focus_from_program(b);
+}
+
+// The next event; while the program's window does not exist yet, the box looks for it
+// every 100 ms.
+void next_event(box_window& b, XEvent* event) {
+    Display* d = b.display;
+    for (adopt_program_window(b); b.program == 0 && XPending(d) == 0; adopt_program_window(b)) {
+        pollfd connection{ConnectionNumber(d), POLLIN, 0};
+        poll(&connection, 1, 100);
+    }
+    XNextEvent(d, event);
+}
+
 // Runs the box until it is answered.
 int run(box_window& b) {
     Display* d = b.display;
     for (;;) {
         XEvent event{};
-        XNextEvent(d, &event);
+        next_event(b, &event);
         switch (event.type) {
-        case MapNotify:
-            // Keys go to the box; without a window manager nobody else would give it focus.
-            XSetInputFocus(d, b.window, RevertToPointerRoot, CurrentTime);
-            break;
         case Expose:
+            // Keys go to the box; without a window manager nobody else would give it focus.
+            // Only a viewable window can take it, and one that is exposed is viewable (a
+            // window manager maps the box before the frame around it).
+            if (!b.focused) {
+                b.focused = true;
+                take_focus(b);
+            }
             if (event.xexpose.count == 0) draw(b);
             break;
         case KeyPress: {
@@ -279,13 +348,20 @@ int run(box_window& b) {
                 XRaiseWindow(d, b.window);
             }
             break;
+        case FocusIn:
+            if (event.xfocus.window == b.program && event.xfocus.mode == NotifyNormal &&
+                event.xfocus.detail != NotifyPointer)
+                take_focus_from_program(b);
+            break;
         case DestroyNotify:
+            // Destroyed by someone else: the box failed.
             b.destroyed = true;
-            return dismiss_answer(b);
+            return platform::answer_failed;
         case ClientMessage:
             if (event.xclient.message_type == b.protocols &&
-                static_cast<Atom>(event.xclient.data.l[0]) == b.delete_window)
-                return dismiss_answer(b);
+                static_cast<Atom>(event.xclient.data.l[0]) == b.delete_window) {
+                if (const int answer = dismiss_answer(b); answer != 0) return answer;
+            }
             break;
         default:
             break;

@@ -19,7 +19,11 @@
 std::atomic<uint64_t> x11_program_window{0};
 
 void x11_threads_init() {
-    static const Status ready = XInitThreads();
+    static const Status ready = [] {
+        const Status locking = XInitThreads();
+        x11_error_handlers_install();
+        return locking;
+    }();
     (void)ready;
 }
 

@@ -10,6 +10,8 @@
 //                                 negative for releases) and every change of Insert mode
 //                                 ("insert <0 or 1>")
 //   close <window id>             sends the window manager's close request to a window
+//   errors                        makes requests the server refuses (two alike, one other)
+//                                 and prints "alive" when it has lived through them
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/window_host_gl.h"
 #include "runtime/display/presentation.h"
@@ -129,6 +131,21 @@ int send_close(char** argv) {
     return 0;
 }
 
+int provoke_errors() {
+    x11_threads_init();
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return 1;
+    const Window missing = 0x1;
+    XMapWindow(d, missing);
+    XMapWindow(d, missing);
+    XSync(d, False);
+    char* name = XGetAtomName(d, static_cast<Atom>(0x7FFFFFF));
+    if (name != nullptr) XFree(name);
+    XCloseDisplay(d);
+    std::printf("alive\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +156,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "present") == 0) return present(1, argv);
     if (std::strcmp(action, "keys") == 0) return keys(1, argv);
     if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
-    std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close ...\n");
+    if (std::strcmp(action, "errors") == 0) return provoke_errors();
+    std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close|errors ...
+");
     return 2;
 }

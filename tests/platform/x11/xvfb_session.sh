@@ -39,6 +39,16 @@ start_xvfb() {
     export DISPLAY=":$(head -n1 "$work_dir/display")"
 }
 
+# Kills the X server at once (SIGKILL), as a crash would, and waits until it is gone. A
+# later start_xvfb starts a new one.
+kill_xvfb() {
+    [ -n "$xvfb_pid" ] || return 0
+    kill -KILL "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    rm -f "$work_dir/display"
+}
+
 # Starts openbox, a reparenting window manager, on the session's display and waits until
 # it manages the screen.
 start_window_manager() {

@@ -1,0 +1,77 @@
+// Leaving the maximised state through _NET_WM_STATE, and the configure-notification
+// watcher: a wire-to-event procedure that records the serial of every ConfigureNotify of
+// the window and passes the event on unchanged.
+#include "runtime/platform/x11/window_manager.h"
+
+#include <atomic>
+
+// Last: it defines min and max as macros.
+#include <X11/Xlibint.h>
+
+namespace {
+
+using wire_proc = Bool (*)(Display*, XEvent*, xEvent*);
+
+// Set before the watcher is installed; the watcher only reads them.
+struct watch_state {
+    Display* display = nullptr;
+    Window window = 0;
+    Atom net_wm_state = None;
+    Atom maximised_vertically = None;
+    Atom maximised_horizontally = None;
+    wire_proc previous = nullptr;
+    // Serial of the newest ConfigureNotify of the window; an event's serial is the last
+    // request the server had processed when it generated the event.
+    std::atomic<uint64_t> answered_serial{0};
+};
+watch_state watch;
+
+Bool on_configure_notify(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = watch.previous(display, event, wire);
+    if (keep && event->xconfigure.window == watch.window) {
+        const uint64_t serial = event->xconfigure.serial;
+        uint64_t seen = watch.answered_serial.load(std::memory_order_relaxed);
+        while (seen < serial && !watch.answered_serial.compare_exchange_weak(
+                                    seen, serial, std::memory_order_release)) {
+        }
+    }
+    return keep;
+}
+
+} // namespace
+
+void window_manager_watch(Display* display, Window window) {
+    if (display == nullptr || watch.display != nullptr) return;
+    watch.display = display;
+    watch.window = window;
+    watch.net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
+    watch.maximised_vertically = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    watch.maximised_horizontally = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    // Only the window thread reads this connection, and it is here.
+    watch.previous = XESetWireToEvent(display, ConfigureNotify, on_configure_notify);
+}
+
+uint64_t window_manager_leave_maximised() {
+    Display* d = watch.display;
+    if (d == nullptr) return 0;
+    XLockDisplay(d);
+    const uint64_t mark = NextRequest(d);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = watch.window;
+    event.xclient.message_type = watch.net_wm_state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0; // remove
+    event.xclient.data.l[1] = static_cast<long>(watch.maximised_vertically);
+    event.xclient.data.l[2] = static_cast<long>(watch.maximised_horizontally);
+    event.xclient.data.l[3] = 1; // from an application
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XUnlockDisplay(d);
+    XFlush(d);
+    return mark;
+}
+
+bool window_manager_answered(uint64_t mark) {
+    return watch.answered_serial.load(std::memory_order_acquire) >= mark;
+}

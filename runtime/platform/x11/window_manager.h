@@ -1,0 +1,24 @@
+// The program window and the window manager: taking the window out of the maximised state
+// before its size is asked for, and noticing that a configure request has been answered.
+// A window manager answers every configure request, with the new geometry or, when it
+// keeps the window as it is (a maximised or tiled window), with a synthetic
+// ConfigureNotify; without one, the X server answers with a real one.
+// Threads: window thread, except the event watcher, which runs inside Xlib with the
+// display locked on whichever thread reads the connection and only records a serial.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+// Watches the window's configure notifications on the window library's connection. Call
+// once, on the window thread, after the window exists.
+void window_manager_watch(Display* display, Window window);
+
+// Asks the window manager to leave the maximised state, as the first part of a size
+// request. Returns the mark from which an answer counts.
+uint64_t window_manager_leave_maximised();
+
+// True once a configure notification for the window (real or synthetic) was generated
+// after the server had processed the request at mark.
+bool window_manager_answered(uint64_t mark);

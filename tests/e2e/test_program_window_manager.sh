@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The real program under a reparenting window manager (openbox), which places and focuses
+# its windows: the script never moves or focuses one. The exact picture, the Alt+Enter
+# cycle, a maximised window, the window manager's Alt+F4 while drawing and at the prompt,
+# and the error box answered Yes and No.
+source "$(dirname "$0")/program_session.sh" "$1" "$2"
+start_session
+start_window_manager
+
+maximised() {
+    xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED
+}
+
+focused() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# Keys go to the focused window: wait until the window manager gave it the focus.
+expect_focus() {
+    poll 5 focused "$1" || fail "$2: the focus is on $(xdotool getwindowfocus), not on $1"
+}
+
+# Windowed with the exact picture, not maximised.
+windowed_with_picture() {
+    size_is "$program_window" 640x480 && ! maximised "$program_window" && shows_expected
+}
+
+# From windowed: the stretched picture over the whole screen, and four more presses back.
+alt_enter_cycle() {
+    local what=$1
+    xdotool key alt+Return
+    poll 10 size_is "$program_window" 1280x1024 ||
+        fail "$what: full screen, the window is $(window_size "$program_window")"
+    for press in 2 3 4; do
+        xdotool key alt+Return
+        sleep 0.3
+        size_is "$program_window" 1280x1024 ||
+            fail "$what: press $press, the window is $(window_size "$program_window")"
+    done
+    xdotool key alt+Return
+    poll 10 windowed_with_picture ||
+        fail "$what: five presses, the window is $(window_size "$program_window")"
+    expect_running "$what"
+    echo "ok: $what"
+}
+
+# One run: the picture, the cycle, a maximised window, Alt+F4 at the prompt.
+launch_program "$program"
+expect_focus "$program_window" "the new window"
+wait_for_prompt
+echo "ok: the window, grabbed by its id, shows the snapshot's picture in every pixel"
+
+alt_enter_cycle "five Alt+Enter presses return to the window with the exact picture"
+
+# The window takes the frame's size: a maximised window leaves that state, and Alt+Enter
+# right after the maximising still reaches full screen.
+wmctrl -i -r "$program_window" -b add,maximized_vert,maximized_horz
+poll 5 windowed_with_picture ||
+    fail "maximised: the window is $(window_size "$program_window"), $(xprop -id \
+        "$program_window" _NET_WM_STATE)"
+echo "ok: a maximised window returns to the frame's size"
+wmctrl -i -r "$program_window" -b add,maximized_vert,maximized_horz
+xdotool key alt+Return
+poll 10 size_is "$program_window" 1280x1024 ||
+    fail "Alt+Enter on a maximised window: the window is $(window_size "$program_window")"
+for press in 2 3 4 5; do xdotool key alt+Return; done
+poll 10 windowed_with_picture ||
+    fail "after full screen from maximised: the window is $(window_size "$program_window")"
+echo "ok: Alt+Enter on a maximised window gives full screen, and the cycle returns"
+
+xdotool key alt+F4
+expect_exit "Alt+F4 at the prompt ends the program" 3
+
+launch_program "$slowed_program" MANDEL_E2E_COLUMN_DELAY_MS=$column_delay_ms
+expect_focus "$program_window" "the new window"
+sleep 0.5
+expect_drawing "Alt+F4 while drawing"
+xdotool key alt+F4
+expect_exit "Alt+F4 while drawing ends the program"
+
+# The error box: Escape and Alt+F4 do nothing in a box without Cancel; Yes goes on, No ends.
+for answer in y n; do
+    what="error box answered with $answer"
+    launch_program "$slowed_program" MANDEL_E2E_ERROR_LINE=30
+    box=$(find_window '^Unhandled Error #5$')
+    [ -n "$box" ] || fail "$what: no box 'Unhandled Error #5'"
+    expect_focus "$box" "$what"
+    xdotool key Escape
+    xdotool key alt+F4
+    sleep 0.5
+    window_mapped "$box" || fail "$what: Escape or Alt+F4 closed the box"
+    expect_running "$what: Escape and Alt+F4"
+    xdotool key "$answer"
+    if [ "$answer" = n ]; then
+        expect_exit "$what: the program ends"
+        continue
+    fi
+    poll 5 window_gone "$box" || fail "$what: the box is still open"
+    expect_focus "$program_window" "$what: back to the program"
+    wait_for_prompt
+    xdotool key space
+    expect_exit "$what: the program finishes its picture and a key ends it" 3
+done
+echo "window manager passed"
