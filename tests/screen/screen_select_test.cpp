@@ -4,6 +4,7 @@
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/screen/fonts.h"
+#include "runtime/testing/test_hooks.h"
 
 #include <atomic>
 #include <chrono>

@@ -157,7 +157,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "keys") == 0) return keys(1, argv);
     if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
     if (std::strcmp(action, "errors") == 0) return provoke_errors();
-    std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close|errors ...
-");
+    std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close|errors ...\n");
     return 2;
 }
