@@ -41,13 +41,20 @@ struct scripted_errors {
     bool moved_x = false, moved_y = false;
     float x = 0, y = 0, iter = 0, colour = 0;
 
+    // Only the statement hook may change the variables behind the scan's back, so every
+    // change made here also asks for the hook.
+    static void assign(float* variable, float value) {
+        *variable = value;
+        hook_request.store(1, std::memory_order_release);
+    }
+
     void statement(int32_t line) {
         if (c.start_in_set && line == 17 && !moved_x) {
-            *program_variables.x = 0;
+            assign(program_variables.x, 0);
             moved_x = true;
         }
         if (c.start_in_set && line == 18 && !moved_y) {
-            *program_variables.y = 0;
+            assign(program_variables.y, 0);
             moved_y = true;
         }
         if (plotted_after) return;
@@ -63,8 +70,8 @@ struct scripted_errors {
         plotted_after = true;
         x = px, y = py, iter = piter, colour = pcolour;
         // Both counters past their limits: the loops end after this point.
-        *program_variables.x = 2;
-        *program_variables.y = 2;
+        assign(program_variables.x, 2);
+        assign(program_variables.y, 2);
     }
 };
 
