@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Soak test of the real program under a private Xvfb: N runs (default 50), each ended at a
+# random moment (start-up, drawing, the prompt) by a random request (the close button,
+# Ctrl+Break, a key). A key before the prompt is discarded, so the key is pressed again once
+# the prompt shows. Every run must exit with 0 within 1 s of the request that ends it; a run
+# still alive 5 s after it counts as a hang. Prints the counts of outcomes and fails on any
+# run that did not end well.
+# Usage: scripts/soak.sh [runs] [build dir]   (SOAK_SEED=n repeats a sequence)
+root="$(cd "$(dirname "$0")/.." && pwd)"
+runs=${1:-50}
+build=$(cd "${2:-$root/build/release}" && pwd)
+source "$root/tests/e2e/program_session.sh" "$build/mandelbrot" "$build/mandelbrot-snapshot"
+
+seed=${SOAK_SEED:-$$}
+RANDOM=$seed
+limit_ms=1000
+hang_ms=5000
+
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+
+# Waits for the run's process to end; sets end_code (or "hang" after hang_ms, when the
+# process is killed) and end_ms, the milliseconds since $2.
+wait_for_end() {
+    local pid=$1 since=$2
+    end_code=0
+    while process_running "$pid"; do
+        end_ms=$(($(now_ms) - since))
+        if ((end_ms > hang_ms)); then
+            kill -9 "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+            end_code=hang
+            return
+        fi
+        sleep 0.01
+    done
+    end_ms=$(($(now_ms) - since))
+    wait "$pid" || end_code=$?
+}
+
+send() {
+    case $1 in
+    close) "$probe" close "$program_window" || true ;;
+    break) xdotool key ctrl+Pause || true ;;
+    key) xdotool key x || true ;;
+    esac
+}
+
+prompt_or_end() {
+    process_ended "$program_pid" || shows_expected
+}
+
+start_session
+echo "soak: $runs runs, seed $seed"
+declare -A outcomes
+failed=0
+worst_ms=0
+moments=(start-up drawing prompt)
+requests=(close break key)
+for run in $(seq "$runs"); do
+    moment=${moments[RANDOM % 3]}
+    request=${requests[RANDOM % 3]}
+    elapsed=""
+    "$program" >"$work_dir/run.out" 2>&1 &
+    program_pid=$!
+    started_pids+=("$program_pid")
+    program_window=$(find_window '^Untitled$' 15)
+    if [ -z "$program_window" ]; then
+        echo "run $run: no window: $(cat "$work_dir/run.out")"
+        outcome="no window"
+    else
+        # Keys need the focus, and the focus needs a mapped window; the close request not.
+        if [ "$request" != close ] || [ "$moment" != start-up ]; then
+            poll 10 window_mapped "$program_window" >/dev/null || true
+            timeout 5 xdotool windowfocus --sync "$program_window" 2>/dev/null || true
+        fi
+        case $moment in
+        drawing) sleep "0.$((RANDOM % 10))" ;;
+        prompt)
+            poll 30 shows_expected || echo "run $run: the prompt did not show"
+            sleep "0.$((RANDOM % 5))"
+            ;;
+        esac
+        sent=$(now_ms)
+        send "$request"
+        if [ "$request" = key ] && [ "$moment" != prompt ]; then
+            # Discarded unless the prompt was already up: press again once it shows.
+            poll 30 prompt_or_end || true
+            if process_running "$program_pid"; then
+                sent=$(now_ms)
+                send key
+            fi
+        fi
+        wait_for_end "$program_pid" "$sent"
+        elapsed=$end_ms
+        if [ "$end_code" = hang ]; then
+            outcome="hang"
+        elif [ "$end_code" != 0 ]; then
+            outcome="exit $end_code"
+        elif ((elapsed > limit_ms)); then
+            outcome="exit 0 late"
+        else
+            outcome="exit 0"
+        fi
+        ((elapsed > worst_ms)) && worst_ms=$elapsed
+    fi
+    if [ "$outcome" != "exit 0" ]; then
+        failed=$((failed + 1))
+        echo "run $run ($request at $moment): $outcome after ${elapsed:-?} ms: $(tail -n5 "$work_dir/run.out")"
+    fi
+    key="$request at $moment: $outcome"
+    outcomes[$key]=$((${outcomes[$key]:-0} + 1))
+done
+
+echo "soak outcomes (seed $seed):"
+for key in "${!outcomes[@]}"; do
+    printf '  %3d  %s\n' "${outcomes[$key]}" "$key"
+done | sort -k2
+echo "runs $runs, failed $failed, slowest exit ${worst_ms} ms (limit ${limit_ms} ms)"
+[ "$failed" = 0 ]
