@@ -47,8 +47,15 @@ send() {
     esac
 }
 
-prompt_or_end() {
-    process_ended "$program_pid" || shows_expected
+# Waits up to 60 s until the window shows the finished picture with the prompt, or the
+# process has ended; a grab and compare costs a good part of a second, so it polls slowly.
+wait_for_prompt_or_end() {
+    for _ in $(seq 120); do
+        process_ended "$program_pid" && return 0
+        shows_expected && return 0
+        sleep 0.3
+    done
+    return 1
 }
 
 start_session
@@ -78,7 +85,7 @@ for run in $(seq "$runs"); do
         case $moment in
         drawing) sleep "0.$((RANDOM % 10))" ;;
         prompt)
-            poll 30 shows_expected || echo "run $run: the prompt did not show"
+            wait_for_prompt_or_end || echo "run $run: the prompt did not show"
             sleep "0.$((RANDOM % 5))"
             ;;
         esac
@@ -86,7 +93,7 @@ for run in $(seq "$runs"); do
         send "$request"
         if [ "$request" = key ] && [ "$moment" != prompt ]; then
             # Discarded unless the prompt was already up: press again once it shows.
-            poll 30 prompt_or_end || true
+            wait_for_prompt_or_end || echo "run $run: the prompt did not show"
             if process_running "$program_pid"; then
                 sent=$(now_ms)
                 send key

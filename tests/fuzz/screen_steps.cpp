@@ -92,9 +92,9 @@ void screen_steps::create(fuzz_input& input) {
 void screen_steps::release(fuzz_input& input) {
     bool given = !input.chance(8);
     image_handle handle = given ? any_handle(input) : 0;
-    int32_t index = given ? -handle : write_page_index;
-    bool program_image = given && handle < 0 && images_.count(index) &&
-                         !(image_at(index)->storage_flags & screen_page);
+    int32_t index = given ? (handle < 0 && handle != INT_MIN ? -handle : 0) : write_page_index;
+    bool program_image =
+        given && images_.count(index) && !(image_at(index)->storage_flags & screen_page);
     free_image(handle, given ? 1 : 0);
     if (program_image) {
         EXPECT_EQ(error(), 0u) << "free_image(" << handle << ")";
@@ -180,11 +180,12 @@ void screen_steps::expect_valid_table(const char* after) {
         ASSERT_NE(record, nullptr) << after;
         EXPECT_EQ(image_at(index), record) << "current page " << index << " " << after;
     }
+    std::set<int32_t> pages(page_table, page_table + page_count);
     for (int32_t index = 0; index < next; ++index) {
         const image_record* r = image_at(index);
         if (!r) continue;
         EXPECT_EQ(r->in_use, 1) << after;
-        bool listed = listed_in_page_table(index);
+        bool listed = pages.count(index) != 0;
         if (r->storage_flags & screen_page)
             EXPECT_TRUE(listed) << "screen page " << index << " not in the page table " << after;
         else

@@ -17,7 +17,7 @@ struct string_run_counts {
     int in_place = 0;
 };
 
-class string_steps : public strings_test {
+class string_steps : public ::testing::Test {
   public:
     string_run_counts run(fuzz_input& input, int max_steps = INT_MAX);
 };
