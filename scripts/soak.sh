@@ -77,9 +77,13 @@ for run in $(seq "$runs"); do
         echo "run $run: no window: $(cat "$work_dir/run.out")"
         outcome="no window"
     else
-        # Keys need the focus, and the focus needs a mapped window; the close request not.
+        # Keys need the focus and the focus a mapped window; grabs for the prompt need the
+        # whole window on the screen (without a window manager it may open off it). The
+        # close request at start-up needs none of it.
         if [ "$request" != close ] || [ "$moment" != start-up ]; then
             poll 10 window_mapped "$program_window" >/dev/null || true
+            xdotool windowmove "$program_window" 0 0 2>/dev/null || true
+            poll 5 at_origin "$program_window" >/dev/null 2>&1 || true
             timeout 5 xdotool windowfocus --sync "$program_window" 2>/dev/null || true
         fi
         case $moment in
