@@ -52,7 +52,7 @@ send() {
 wait_for_prompt_or_end() {
     for _ in $(seq 120); do
         process_ended "$program_pid" && return 0
-        shows_expected && return 0
+        shows_expected 2>/dev/null && return 0
         sleep 0.3
     done
     return 1

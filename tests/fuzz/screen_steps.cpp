@@ -186,14 +186,16 @@ void screen_steps::expect_valid_table(const char* after) {
         if (!r) continue;
         EXPECT_EQ(r->in_use, 1) << after;
         bool listed = pages.count(index) != 0;
-        if (r->storage_flags & screen_page)
+        if (r->storage_flags & screen_page) {
             EXPECT_TRUE(listed) << "screen page " << index << " not in the page table " << after;
-        else
+        } else {
             EXPECT_TRUE(images_.count(index))
                 << "record " << index << " lives on unnamed " << after;
-        if (listed && images_.count(index))
+        }
+        if (listed && images_.count(index)) {
             EXPECT_TRUE(screen_is_image && page_table[0] == index)
                 << "image " << index << " is a screen page but not the screen " << after;
+        }
     }
     for (int32_t index : images_)
         EXPECT_NE(image_at(index), nullptr) << "image " << index << " was lost " << after;
