@@ -85,14 +85,13 @@ TEST_P(string_model_run, matches_plain_strings_and_keeps_the_arenas_in_order) {
     constexpr int steps = 2500;
     std::vector<uint8_t> bytes = seeded_bytes(GetParam(), 400000);
     fuzz_input input(bytes);
-    size_t pool_size = strings_test_main_pool().size;
     string_run_counts counts = run(input, steps);
     ASSERT_FALSE(input.empty()) << "the run stopped before step " << steps;
     // The run is only worth something if it reached the hard paths.
     string_compaction_counts compactions = strings_test_compactions();
     EXPECT_GT(compactions.main_pool, 10);
     EXPECT_GT(compactions.conventional_area, 10);
-    EXPECT_GT(strings_test_main_pool().size, pool_size);
+    EXPECT_TRUE(counts.pool_grown);
     EXPECT_GT(counts.take_overs, 100);
     EXPECT_GT(counts.relocations, 30);
     EXPECT_GT(counts.in_place, 100);

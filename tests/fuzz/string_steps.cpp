@@ -51,6 +51,7 @@ public:
 
     string_run_counts run(int max_steps) {
         string_run_counts counts;
+        size_t pool_size = strings_test_main_pool().size;
         for (int i = 0; i < max_steps && !input_.empty() && !::testing::Test::HasFailure(); ++i) {
             step();
             check(i);
@@ -59,6 +60,7 @@ public:
         }
         counts.relocations = relocations_;
         counts.in_place = in_place_;
+        counts.pool_grown = strings_test_main_pool().size > pool_size;
         return counts;
     }
 

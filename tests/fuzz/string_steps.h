@@ -15,8 +15,10 @@ struct string_run_counts {
     int take_overs = 0;
     int relocations = 0;
     int in_place = 0;
+    bool pool_grown = false;
 };
 
+// The run starts the arenas itself.
 class string_steps : public ::testing::Test {
   public:
     string_run_counts run(fuzz_input& input, int max_steps = INT_MAX);
