@@ -47,12 +47,19 @@ send() {
     esac
 }
 
-# Waits up to 60 s until the window shows the finished picture with the prompt, or the
-# process has ended; a grab and compare costs a good part of a second, so it polls slowly.
+# True when the window shows the finished picture with the prompt. The grab is bounded: a
+# window that goes away while it is grabbed can leave the grab waiting for good.
+prompt_shown() {
+    timeout 10 import -window "$program_window" "png24:$work_dir/now.png" 2>/dev/null &&
+        [ "$(differing_pixels "$work_dir/now.png" "$expected")" = 0 ]
+}
+
+# Waits up to 60 s until the prompt shows or the process has ended; a grab and compare costs
+# a good part of a second, so it polls slowly.
 wait_for_prompt_or_end() {
     for _ in $(seq 120); do
         process_ended "$program_pid" && return 0
-        shows_expected 2>/dev/null && return 0
+        prompt_shown && return 0
         sleep 0.3
     done
     return 1
