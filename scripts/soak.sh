@@ -123,9 +123,10 @@ for run in $(seq "$runs"); do
         fi
         ((elapsed > worst_ms)) && worst_ms=$elapsed
     fi
+    echo "run $run: $request at $moment: $outcome after ${elapsed:-?} ms"
     if [ "$outcome" != "exit 0" ]; then
         failed=$((failed + 1))
-        echo "run $run ($request at $moment): $outcome after ${elapsed:-?} ms: $(tail -n5 "$work_dir/run.out")"
+        tail -n5 "$work_dir/run.out"
     fi
     key="$request at $moment: $outcome"
     outcomes[$key]=$((${outcomes[$key]:-0} + 1))
