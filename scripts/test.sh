@@ -55,13 +55,12 @@ ctest --preset release -j2 -LE e2e
 ctest --preset release -L e2e
 scripts/soak.sh "$soak_runs" build/release
 
-# The end-to-end tests that drive the program, against the ThreadSanitizer build. Races
-# inside Mesa's own threads are suppressed; any other report, from any process, fails the
-# pass.
+# The end-to-end tests against the ThreadSanitizer build. Races inside Mesa's own threads
+# are suppressed; any other report, from any process, fails the pass.
 reports=build/tsan/e2e-reports
 rm -rf "$reports" && mkdir -p "$reports"
 TSAN_OPTIONS="halt_on_error=1 log_path=$PWD/$reports/tsan suppressions=$PWD/tests/e2e/tsan_mesa.supp" \
-    ctest --preset tsan -L e2e -R '^e2e\.test_program_' || status=$?
+    ctest --preset tsan -L e2e || status=$?
 if compgen -G "$reports/*" >/dev/null; then
     cat "$reports"/*
     status=1
