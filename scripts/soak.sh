@@ -100,14 +100,16 @@ for run in $(seq "$runs"); do
             sleep "0.$((RANDOM % 5))"
             ;;
         esac
-        sent=$(now_ms)
+        # Times count from the moment the request has been delivered: the sender's own
+        # start-up is not the program's.
         send "$request"
+        sent=$(now_ms)
         if [ "$request" = key ] && [ "$moment" != prompt ]; then
             # Discarded unless the prompt was already up: press again once it shows.
             wait_for_prompt_or_end || echo "run $run: the prompt did not show"
             if process_running "$program_pid"; then
-                sent=$(now_ms)
                 send key
+                sent=$(now_ms)
             fi
         fi
         wait_for_end "$program_pid" "$sent"
