@@ -20,22 +20,29 @@ now_ms() {
     echo $(($(date +%s%N) / 1000000))
 }
 
+# Writes the time at which the process ends to the file $2, watching every 10 ms, so that
+# the end is timed exactly whatever the script is doing meanwhile (a grab may be running).
+watch_end() {
+    while process_running "$1"; do sleep 0.01; done
+    now_ms >"$2"
+}
+
 # Waits for the run's process to end; sets end_code (or "hang" after hang_ms, when the
-# process is killed) and end_ms, the milliseconds since $2.
+# process is killed) and end_ms, the milliseconds from $2 to the end.
 wait_for_end() {
     local pid=$1 since=$2
     end_code=0
-    while process_running "$pid"; do
-        end_ms=$(($(now_ms) - since))
-        if ((end_ms > hang_ms)); then
+    while [ ! -s "$work_dir/ended" ]; do
+        if (($(now_ms) - since > hang_ms)); then
             kill -9 "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
             end_code=hang
+            end_ms=$(($(now_ms) - since))
             return
         fi
         sleep 0.01
     done
-    end_ms=$(($(now_ms) - since))
+    end_ms=$(($(cat "$work_dir/ended") - since))
     wait "$pid" || end_code=$?
 }
 
@@ -50,7 +57,7 @@ send() {
 # True when the window shows the finished picture with the prompt. The grab is bounded: a
 # window that goes away while it is grabbed can leave the grab waiting for good.
 prompt_shown() {
-    timeout 10 import -window "$program_window" "png24:$work_dir/now.png" 2>/dev/null &&
+    timeout 3 import -window "$program_window" "png24:$work_dir/now.png" 2>/dev/null &&
         [ "$(differing_pixels "$work_dir/now.png" "$expected")" = 0 ]
 }
 
@@ -79,10 +86,15 @@ for run in $(seq "$runs"); do
     "$program" >"$work_dir/run.out" 2>&1 &
     program_pid=$!
     started_pids+=("$program_pid")
+    rm -f "$work_dir/ended"
+    watch_end "$program_pid" "$work_dir/ended" &
+    watcher=$!
     program_window=$(find_window '^Untitled$' 15)
     if [ -z "$program_window" ]; then
         echo "run $run: no window: $(cat "$work_dir/run.out")"
         outcome="no window"
+        kill -9 "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
     else
         # Keys need the focus and the focus a mapped window; grabs for the prompt need the
         # whole window on the screen (without a window manager it may open off it). The
@@ -125,6 +137,7 @@ for run in $(seq "$runs"); do
         fi
         ((elapsed > worst_ms)) && worst_ms=$elapsed
     fi
+    wait "$watcher" 2>/dev/null || true
     echo "run $run: $request at $moment: $outcome after ${elapsed:-?} ms"
     if [ "$outcome" != "exit 0" ]; then
         failed=$((failed + 1))
