@@ -130,6 +130,8 @@ for run in $(seq "$runs"); do
             outcome="hang"
         elif [ "$end_code" != 0 ]; then
             outcome="exit $end_code"
+        elif ((elapsed < -200)); then
+            outcome="exit 0 before the request" # the sender returns just after delivering
         elif ((elapsed > limit_ms)); then
             outcome="exit 0 late"
         else
