@@ -1,16 +1,68 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test: the unit tests under
-# ThreadSanitizer, then unit and end-to-end tests on the release build.
+# Builds with warnings as errors and runs every test: the unit tests under ThreadSanitizer,
+# the unit tests, a headless run and the fuzz targets under AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang), the unit and end-to-end tests and a short soak on the
+# release build, and the end-to-end tests against the ThreadSanitizer build.
+# FUZZ_SECONDS (default 30) sets how long each fuzz target runs; SOAK_RUNS (default 10) the
+# number of soak runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+fuzz_seconds=${FUZZ_SECONDS:-30}
+soak_runs=${SOAK_RUNS:-10}
+programs=(mandelbrot mandelbrot-e2e-program mandelbrot-snapshot mandel-x11-probe)
+fuzz_targets=(keyboard strings printing screens)
+
+# ThreadSanitizer: the unit tests in one process (much quicker under the sanitizer than one
+# per test); the programs are built now for the end-to-end pass at the end.
 cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
-cmake --build --preset tsan --target mandel_tests
-# One process for all unit tests: much quicker under the sanitizer than one per test.
+cmake --build --preset tsan --target mandel_tests "${programs[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/mandel_tests --gtest_brief=1
+
+# AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
+# in one process and one headless run of the program.
+cmake --preset asan-ubsan -DMANDEL_WERROR=ON >/dev/null
+cmake --build --preset asan-ubsan --target mandel_tests mandelbrot-snapshot \
+    "${fuzz_targets[@]/#/mandel-fuzz-}"
+export UBSAN_OPTIONS=print_stacktrace=1
+build/asan-ubsan/mandel_tests --gtest_brief=1
+(cd build/asan-ubsan && ./mandelbrot-snapshot snapshot.png)
+
+# Each fuzz target from its committed corpus for fuzz_seconds, two at a time; new inputs go
+# to a scratch folder, a crashing input to build/asan-ubsan/fuzz-<target>-crash-*.
+fuzz() {
+    local scratch
+    scratch=$(mktemp -d)
+    build/asan-ubsan/mandel-fuzz-$1 -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+        -artifact_prefix="build/asan-ubsan/fuzz-$1-" "$scratch" "tests/fuzz/corpus/$1" \
+        >"build/asan-ubsan/fuzz-$1.log" 2>&1 || { tail -n 40 "build/asan-ubsan/fuzz-$1.log"; return 1; }
+    rm -rf "$scratch"
+    grep -E '^stat::number_of_executed_units' "build/asan-ubsan/fuzz-$1.log" | sed "s/^/$1 /"
+}
+for pair in "keyboard strings" "printing screens"; do
+    read -r first second <<<"$pair"
+    fuzz "$first" & first_pid=$!
+    fuzz "$second" || { wait "$first_pid" || true; exit 1; }
+    wait "$first_pid"
+done
+unset UBSAN_OPTIONS
+
+# Release: everything, then the unit tests, the end-to-end tests (a real X server, real
+# key events; no retries, so a flaky case shows itself) and a short soak of the program.
 cmake --preset release -DMANDEL_WERROR=ON >/dev/null
 cmake --build --preset release
 ctest --preset release -j2 -LE e2e
-# The end-to-end tests drive a real X server with real key events; a case that fails is
-# run once more before it counts, so a stall of the machine does not fail the build.
-ctest --preset release -L e2e --repeat until-pass:2
+ctest --preset release -L e2e
+scripts/soak.sh "$soak_runs" build/release
+
+# The end-to-end tests against the ThreadSanitizer build. Races inside Mesa's own threads
+# are suppressed; any other report, from any process, fails the pass.
+reports=build/tsan/e2e-reports
+rm -rf "$reports" && mkdir -p "$reports"
+TSAN_OPTIONS="halt_on_error=1 log_path=$PWD/$reports/tsan suppressions=$PWD/tests/e2e/tsan_mesa.supp" \
+    ctest --preset tsan -L e2e || status=$?
+if compgen -G "$reports/*" >/dev/null; then
+    cat "$reports"/*
+    status=1
+fi
+exit "${status:-0}"

@@ -196,6 +196,13 @@ TEST(critical_exit_DeathTest, ends_the_process_with_exit_code_0) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// Faults on purpose: the undefined-behaviour check must let the processor trap.
+__attribute__((no_sanitize("integer-divide-by-zero"))) void divide_by_zero() {
+    volatile int32_t zero = 0;
+    volatile int32_t quotient = 7 / zero;
+    (void)quotient;
+}
+
 TEST(critical_exit_DeathTest, arithmetic_fault_ends_the_process) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -208,11 +215,7 @@ TEST(critical_exit_DeathTest, arithmetic_fault_ends_the_process) {
     EXPECT_EXIT(
         {
             install_arithmetic_fault_handler();
-            std::thread program([] {
-                volatile int32_t zero = 0;
-                volatile int32_t quotient = 7 / zero;
-                (void)quotient;
-            });
+            std::thread program(divide_by_zero);
             program.join();
         },
         ::testing::ExitedWithCode(0), "");

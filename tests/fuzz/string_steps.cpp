@@ -1,18 +1,15 @@
-// Long random sequences of string operations on both arenas, checked after every step
-// against plain std::string values and the structural invariants of the arenas.
-#include "runtime/strings/runtime_string.h"
+// Random sequences of string operations on both arenas, checked after every step against
+// plain std::string values and the structural invariants of the arenas.
+#include "tests/fuzz/string_steps.h"
+
 #include "runtime/strings/static_area.h"
-#include "tests/strings/string_checks.h"
-
-#include <gtest/gtest.h>
-
 #include "runtime/strings/strings_memory.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +33,7 @@ void report_critical(int32_t code) {
 
 class string_model {
 public:
-    explicit string_model(uint32_t seed) : rng_(seed) {
+    explicit string_model(fuzz_input& input) : input_(input), content_(input.word()) {
         strings_test_set_critical_observer(report_critical);
         strings_startup();
         static_area_init();
@@ -52,30 +49,25 @@ public:
         }
     }
 
-    void run(int steps) {
+    string_run_counts run(int max_steps) {
+        string_run_counts counts;
         size_t pool_size = strings_test_main_pool().size;
-        int take_overs = 0;
-        for (int i = 0; i < steps && !::testing::Test::HasFailure(); ++i) {
-            if (i == steps / 2)
-                grow_pool();
-            else
-                step();
+        for (int i = 0; i < max_steps && !input_.empty() && !::testing::Test::HasFailure(); ++i) {
+            step();
             check(i);
-            take_overs += take_overs_;
+            counts.take_overs += take_overs_;
             take_overs_ = 0;
         }
-        // The run is only worth something if it reached the hard paths.
-        string_compaction_counts compactions = strings_test_compactions();
-        EXPECT_GT(compactions.main_pool, 10);
-        EXPECT_GT(compactions.conventional_area, 10);
-        EXPECT_GT(strings_test_main_pool().size, pool_size);
-        EXPECT_GT(take_overs, 100);
-        EXPECT_GT(relocations_, 30);
-        EXPECT_GT(in_place_, 100);
+        counts.relocations = relocations_;
+        counts.in_place = in_place_;
+        counts.pool_grown = strings_test_main_pool().size > pool_size;
+        return counts;
     }
 
 private:
-    std::mt19937 rng_;
+    fuzz_input& input_;
+    std::mt19937 content_; // the bytes of the strings: their values matter less than their sizes
+    bool grown_ = false;
     std::vector<tracked> main_vars_, conventional_vars_, fixed_vars_;
     std::vector<uint8_t*> fixed_data_;
     std::vector<tracked> temps_; // every live temporary
@@ -84,7 +76,7 @@ private:
     int relocations_ = 0;
     int in_place_ = 0;
 
-    size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+    size_t pick(size_t n) { return input_.below(uint32_t(n)); }
     bool chance(size_t one_in) { return pick(one_in) == 0; }
 
     std::string random_bytes(size_t length, bool text) {
@@ -92,7 +84,7 @@ private:
         uint32_t word = 0;
         for (size_t i = 0; i < length; ++i) {
             if (i % 4 == 0)
-                word = uint32_t(rng_());
+                word = uint32_t(content_());
             auto byte = uint8_t(word >> (8 * (i % 4)));
             bytes[i] = text ? char('A' + byte % 58) : char(byte);
         }
@@ -323,6 +315,11 @@ private:
     }
 
     void step() {
+        if (!grown_ && chance(400)) {
+            grown_ = true;
+            grow_pool();
+            return;
+        }
         switch (pick(11)) {
         case 10:
             pressure(chance(2));
@@ -426,13 +423,9 @@ private:
     }
 };
 
-class string_model_run : public ::testing::TestWithParam<uint32_t> {};
-
-TEST_P(string_model_run, matches_plain_strings_and_keeps_the_arenas_in_order) {
-    string_model model(GetParam());
-    model.run(2500);
-}
-
-INSTANTIATE_TEST_SUITE_P(seeds, string_model_run, ::testing::Values(1u, 20240607u, 77u, 4242u));
-
 } // namespace
+
+string_run_counts string_steps::run(fuzz_input& input, int max_steps) {
+    string_model model(input);
+    return model.run(max_steps);
+}

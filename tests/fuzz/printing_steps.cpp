@@ -1,39 +1,30 @@
-#include "tests/screen/text_fixture.h"
+#include "tests/fuzz/printing_steps.h"
 
-#include "runtime/screen/text_print.h"
-
-#include <random>
+#include <iterator>
 
 namespace {
-
-using fuzz_test = text_print_fixture;
-
 struct page_shape {
     int width, height, bytes_per_pixel;
     bool text;
 };
+} // namespace
 
-// Random strings on pages of every kind and odd size, with regions, cursors and fonts that
-// no statement would set, must never write outside the page and must always return.
-TEST_F(fuzz_test, printing_never_writes_outside_the_page) {
-    const page_shape shapes[] = {
+void printing_steps::run(fuzz_input& input) {
+    static const page_shape shapes[] = {
         {640, 480, 1, false}, {64, 48, 4, false}, {37, 23, 1, false}, {7, 5, 1, false},
         {8, 16, 1, false},    {80, 25, 2, true},  {3, 1, 2, true},    {1, 1, 1, false},
     };
-    const int fonts[] = {8, 9, 14, 15, 16, 17, 0, 10, 40, -1, 1000};
-    std::mt19937 random(20261216);
-    auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
+    static const int fonts[] = {8, 9, 14, 15, 16, 17, 0, 10, 40, -1, 1000};
+    auto pick = [&](int low, int high) { return input.between(low, high); };
 
-    for (int round = 0; round < 1500; ++round) {
-        const page_shape& shape = shapes[round % std::size(shapes)];
+    for (int round = 0; !input.empty(); ++round) {
+        const page_shape& shape = input.pick(shapes);
         guarded_page page(shape.width, shape.height, shape.bytes_per_pixel, shape.text);
         use(page);
-        page.record.font = fonts[pick(0, int(std::size(fonts)) - 1)];
+        page.record.font = input.pick(fonts);
         page.record.print_mode = uint8_t(pick(0, 4));
-        page.record.foreground_colour = uint32_t(random());
-        page.record.background_colour = uint32_t(random());
+        page.record.foreground_colour = input.word();
+        page.record.background_colour = input.word();
         page.record.text_top_row = int16_t(pick(-3, 70));
         page.record.text_bottom_row = int16_t(pick(-3, 70));
         page.record.cursor_row = int16_t(pick(0, 9) == 0 ? pick(-32768, 32767) : pick(-3, 70));
@@ -45,15 +36,13 @@ TEST_F(fuzz_test, printing_never_writes_outside_the_page) {
         std::string text(size_t(pick(0, 200)), '\0');
         for (char& byte : text) {
             byte = char(pick(0, 2) == 0 ? pick(0, 31) : pick(0, 255));
-            if (byte == 7) byte = 9; // the bell's wait would only slow the loop down
+            if (byte == 7) byte = 9; // the bell's wait would only slow the run down
         }
         if (pick(0, 4) == 0) set_text_region(pick(-2, 40), pick(-2, 40), uint32_t(pick(0, 1)));
         pending_error.store(0);
         print(text, pick(0, 1));
         if (pick(0, 3) == 0) new_line();
-        if (pick(0, 3) == 0) draw_character(uint32_t(random()));
+        if (pick(0, 3) == 0) draw_character(input.word());
         ASSERT_TRUE(page.guards_intact()) << "round " << round;
     }
 }
-
-} // namespace

@@ -1,0 +1,24 @@
+# The bodies of the fuzz targets run in the unit tests of every build, over seeded random
+# bytes and the committed corpus (tests/fuzz/corpus/<target>/). With MANDEL_FUZZ (clang),
+# each body is also a libFuzzer target mandel-fuzz-<target>.
+option(MANDEL_FUZZ "Build the libFuzzer targets (clang)" OFF)
+
+set(MANDEL_FUZZ_TARGETS keyboard strings printing screens)
+set(MANDEL_FUZZ_STEPS tests/fuzz/keyboard_steps.cpp tests/fuzz/string_steps.cpp
+    tests/fuzz/printing_steps.cpp tests/fuzz/screen_steps.cpp)
+
+target_sources(mandel_tests PRIVATE ${MANDEL_FUZZ_STEPS} tests/fuzz/random_runs_test.cpp)
+target_compile_definitions(mandel_tests PRIVATE
+    MANDEL_FUZZ_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus")
+
+if(MANDEL_FUZZ)
+    add_library(mandel_fuzz_steps STATIC ${MANDEL_FUZZ_STEPS})
+    target_include_directories(mandel_fuzz_steps PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(mandel_fuzz_steps PUBLIC mandel_headless GTest::gtest)
+    foreach(target ${MANDEL_FUZZ_TARGETS})
+        add_executable(mandel-fuzz-${target} tests/fuzz/${target}_fuzz.cpp)
+        target_link_libraries(mandel-fuzz-${target} PRIVATE mandel_fuzz_steps)
+        mandel_link(mandel-fuzz-${target} mandel_headless)
+        target_link_options(mandel-fuzz-${target} PRIVATE -fsanitize=fuzzer)
+    endforeach()
+endif()

@@ -1,0 +1,6 @@
+#include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/printing_steps.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return run_fuzz_input<printing_steps>(data, size);
+}
