@@ -7,6 +7,7 @@
 #include "runtime/core/hook.h"
 #include "runtime/core/numeric.h"
 #include "runtime/screen/image.h"
+#include "runtime/strings/static_area.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@ class mandelbrot_scan_test : public ::testing::Test {
         hook_request.store(0);
         program_error_handler = nullptr;
         screen_startup();
-        // Other tests may have reset the static area under the old variables.
+        // Other tests may have reset the static area under the old variables, or left it at
+        // an odd address; the program takes its variables from a fresh area.
+        static_area_init();
         program_variables = {};
         allocate_program_variables();
     }
