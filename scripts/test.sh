@@ -3,12 +3,14 @@
 # the unit tests, a headless run and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), the unit and end-to-end tests and a short soak on the
 # release build, and the end-to-end tests against the ThreadSanitizer build.
-# FUZZ_SECONDS (default 30) sets how long each fuzz target runs; SOAK_RUNS (default 10) the
+# FUZZ_SECONDS (default 30) sets how long each fuzz target runs, FUZZ_SEED (default 1) its seed; SOAK_RUNS (default 10) the
 # number of soak runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 fuzz_seconds=${FUZZ_SECONDS:-30}
+# A fixed seed keeps the short run repeatable; the longer runs in the README use random ones.
+fuzz_seed=${FUZZ_SEED:-1}
 soak_runs=${SOAK_RUNS:-10}
 programs=(mandelbrot mandelbrot-e2e-program mandelbrot-snapshot mandel-x11-probe)
 fuzz_targets=(keyboard strings printing screens)
@@ -33,7 +35,7 @@ build/asan-ubsan/mandel_tests --gtest_brief=1
 fuzz() {
     local scratch
     scratch=$(mktemp -d)
-    build/asan-ubsan/mandel-fuzz-$1 -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    build/asan-ubsan/mandel-fuzz-$1 -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -print_final_stats=1 \
         -artifact_prefix="build/asan-ubsan/fuzz-$1-" "$scratch" "tests/fuzz/corpus/$1" \
         >"build/asan-ubsan/fuzz-$1.log" 2>&1 || { tail -n 40 "build/asan-ubsan/fuzz-$1.log"; return 1; }
     rm -rf "$scratch"

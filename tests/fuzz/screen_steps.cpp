@@ -23,7 +23,11 @@ void screen_steps::run(fuzz_input& input) {
     expect_valid_table("start-up");
     while (!input.empty() && !HasFailure())
         step(input);
-    // Back to the start-up screen: every classic page and every image given back.
+    // Back to the start-up screen: every classic page and every image given back. A mode
+    // equal to the screen's is no change, even when the screen is a program image of that
+    // mode, so such an image is first replaced by another mode.
+    if (screen_is_image)
+        select_screen(image_at(page_table[0])->screen_mode == 13 ? 0 : 13, 0, 0, 0, 0, 1);
     select_screen(0, 0, 0, 0, 0, 1);
     for (int32_t index : images_)
         free_image(-index, 1);
