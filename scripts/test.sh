@@ -3,8 +3,8 @@
 # the unit tests, a headless run and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), the unit and end-to-end tests and a short soak on the
 # release build, and the end-to-end tests against the ThreadSanitizer build.
-# FUZZ_SECONDS (default 30) sets how long each fuzz target runs, FUZZ_SEED (default 1) its seed; SOAK_RUNS (default 10) the
-# number of soak runs.
+# FUZZ_SECONDS (default 30) sets how long each fuzz target runs, FUZZ_SEED (default 1) its
+# seed; SOAK_RUNS (default 10) the number of soak runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
