@@ -3,8 +3,8 @@
 // every point is a chain of dependent extended-precision steps.
 // Also build_frame on unchanged and changed pages, graphics and text.
 #include "app/program/mandelbrot_program.h"
-#include "runtime/core/numeric.h"
-#include "runtime/core/startup.h"
+#include "runtime/base/numeric.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/display/frames.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"

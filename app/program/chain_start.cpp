@@ -1,6 +1,6 @@
 #include "app/program/chain_start.h"
 
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <cstdio>

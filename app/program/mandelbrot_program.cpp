@@ -6,8 +6,8 @@
 #include "app/program/chain_start.h"
 #include "app/program/mandelbrot_scan.h"
 #include "runtime/core/error.h"
-#include "runtime/core/numeric.h"
-#include "runtime/core/program_end.h"
+#include "runtime/base/numeric.h"
+#include "runtime/lifecycle/program_end.h"
 #include "runtime/strings/static_area.h"
 
 mandelbrot_variables program_variables = {};

@@ -3,7 +3,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
-#include "runtime/core/zero_fill.h"
+#include "runtime/base/zero_fill.h"
 #include "runtime/input/keyboard.h"
 
 #include <mutex>

@@ -1,7 +1,7 @@
 // The timer thread: every millisecond, arms the timers whose interval has passed.
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/platform/platform.h"
 
 #include <cmath>

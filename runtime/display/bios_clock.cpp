@@ -2,9 +2,9 @@
 // display loop for programs that read the BIOS data area.
 #include "runtime/display/display_loop.h"
 
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/screen/pixel_access.h"
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 
 uint64_t bios_ticks_at(int64_t now_ms, int32_t start_ms, int32_t midnight_ms) {
     uint32_t t = static_cast<uint32_t>(now_ms - start_ms + midnight_ms);

@@ -1,7 +1,7 @@
 // Full-screen cycle, the window words and the geometry of placing a frame in the window.
 #include "runtime/display/presentation.h"
 
-#include "runtime/core/numeric.h"
+#include "runtime/base/numeric.h"
 #include "runtime/display/frames.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "runtime/input/key_translation.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,8 +2,8 @@
 // taken with the first 32-bit image, so that a failure still stops that image from being
 // made; the 16 MiB of values are computed only when a store first blends, since most
 // programs never do (untouched, the storage costs no memory either).
-#include "runtime/core/allocation.h"
-#include "runtime/core/numeric.h"
+#include "runtime/base/allocation.h"
+#include "runtime/base/numeric.h"
 #include "runtime/screen/plot.h"
 
 #include <atomic>

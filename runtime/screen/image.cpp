@@ -1,7 +1,7 @@
 // Current pages, the page table of the current screen, handle resolution and page fonts.
 #include "runtime/screen/image.h"
 
-#include "runtime/core/allocation.h"
+#include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/fonts.h"
 

@@ -1,6 +1,6 @@
 // Filling new image records for a screen mode, creating images with owned storage, and
 // freeing them.
-#include "runtime/core/allocation.h"
+#include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"

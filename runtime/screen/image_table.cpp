@@ -1,7 +1,7 @@
 // The image table: records in fixed chunks of 4096 that never move once allocated (the
 // display loop reads the display page's record while the table grows), the free index
 // stack and index allocation.
-#include "runtime/core/allocation.h"
+#include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/image.h"
 

@@ -3,7 +3,7 @@
 #include "runtime/screen/plot.h"
 
 #include "runtime/core/error.h"
-#include "runtime/core/numeric.h"
+#include "runtime/base/numeric.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/pixel_access.h"
 

@@ -4,7 +4,7 @@
 
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // Threads: program thread only.
 #pragma once
 
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "runtime/strings/strings_memory.h"
 
-#include "runtime/core/allocation.h"
+#include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/testing/test_hooks.h"
 

@@ -2,7 +2,7 @@
 // directory that holds the directory to move to; the file is read and deleted and the marker
 // leaves the command line. The name comes from outside input, so only a plain name counts.
 #include "app/program/chain_start.h"
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <gtest/gtest.h>

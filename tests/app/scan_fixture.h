@@ -5,7 +5,7 @@
 #include "app/program/mandelbrot_program.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
-#include "runtime/core/numeric.h"
+#include "runtime/base/numeric.h"
 #include "runtime/screen/image.h"
 #include "runtime/strings/static_area.h"
 

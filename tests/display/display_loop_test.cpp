@@ -1,8 +1,8 @@
 #include "runtime/core/hook.h"
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 #include "tests/display/frame_test_support.h"
 
 #include <set>

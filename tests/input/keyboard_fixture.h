@@ -11,7 +11,7 @@
 #include "runtime/input/keyboard_state.h"
 #include "runtime/input/mouse_motion.h"
 #include "runtime/platform/headless/headless.h"
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // invariants of both arenas, their lists and the temporary list.
 #pragma once
 
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 #include "runtime/testing/test_hooks.h"
 

@@ -3,8 +3,8 @@
 #include "runtime/display/gl/hardware_image.h"
 
 #include "runtime/core/error.h"
-#include "runtime/core/startup.h"
-#include "runtime/screen/handle_list.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/core/handle_list.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -5,7 +5,7 @@
 #include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/hardware_image.h"
 #include "runtime/display/presentation.h"

@@ -2,7 +2,7 @@
 // end prompt as a PNG and then presses Enter as a user would. The display loop ends the
 // process once the program has stopped.
 #include "runtime/core/command_requests.h"
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/window_host.h"

@@ -1,6 +1,6 @@
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 
-#include "runtime/core/zero_fill.h"
+#include "runtime/base/zero_fill.h"
 
 alignas(64) uint8_t conventional_memory[conventional_memory_size];
 

@@ -1,5 +1,5 @@
 // Zero-filling by giving whole pages back (MADV_DONTNEED on private memory reads as zero).
-#include "runtime/core/zero_fill.h"
+#include "runtime/base/zero_fill.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 // zero_fill gives whole pages back and clears the partial pages at the ends by hand: every
 // byte must read zero afterwards, and nothing outside the area may change.
-#include "runtime/core/zero_fill.h"
+#include "runtime/base/zero_fill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Start-up: the executable folder, the command line, and the state it prepares.
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 
-#include "core_test_support.h"
+#include "tests/core/core_test_support.h"
 
 #include "runtime/core/devices.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <cstdlib>

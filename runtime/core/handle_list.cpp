@@ -1,6 +1,6 @@
-#include "runtime/screen/handle_list.h"
+#include "runtime/core/handle_list.h"
 
-#include "runtime/core/allocation.h"
+#include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/testing/test_hooks.h"
 

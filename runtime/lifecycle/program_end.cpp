@@ -1,6 +1,6 @@
 // The end of the program: the prompt on the bottom row of the visible screen, the wait for
 // a new key, then the stop request. The display loop ends the process.
-#include "runtime/core/program_end.h"
+#include "runtime/lifecycle/program_end.h"
 
 #include "runtime/core/hook.h"
 #include "runtime/display/display_loop.h"

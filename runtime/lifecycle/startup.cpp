@@ -1,6 +1,6 @@
 // Process start-up: every piece of runtime state in a fixed order, then the program, timer
 // and display-loop threads, then the window host on the main thread.
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/startup.h"
 
 #include "runtime/core/devices.h"
 #include "runtime/core/events.h"
@@ -13,10 +13,10 @@
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
-#include "runtime/screen/handle_list.h"
+#include "runtime/core/handle_list.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 #include "runtime/strings/static_area.h"
 

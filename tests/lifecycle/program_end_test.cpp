@@ -1,14 +1,14 @@
 // The end of the program on a thread of its own, as the program thread runs it: the prompt,
 // keys typed earlier, the key that ends it, and an error that only the exit can end.
-#include "core_test_support.h"
+#include "tests/core/core_test_support.h"
 
-#include "runtime/core/program_end.h"
+#include "runtime/lifecycle/program_end.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/strings/conventional_memory.h"
+#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The allocation countdown: disarmed (0) in the program, so each allocation costs one load.
-#include "runtime/core/allocation.h"
+#include "runtime/base/allocation.h"
 
 #include "runtime/testing/test_hooks.h"
 
