@@ -4,11 +4,12 @@
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/base/zero_fill.h"
-#include "runtime/input/keyboard.h"
+#include "runtime/core/keyboard_lock.h"
 
 #include <mutex>
 
 key_event_record key_event_table[32] = {};
+std::recursive_mutex keyboard_lock;
 strig_event_record strig_event_table[strig_event_count] = {};
 int32_t controller_count = 0;
 event_handler_fn handler_table = empty_handler_table;

@@ -11,6 +11,8 @@ std::atomic<uint8_t> program_paused{0};
 std::atomic<uint8_t> exit_in_progress{0};
 std::atomic<uint32_t> stopped_threads{0};
 std::atomic<uint8_t> stop_request{0};
+std::atomic<uint32_t> close_request{0};
+std::atomic<int32_t> close_handled_by_program{0};
 
 namespace {
 

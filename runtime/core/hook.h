@@ -13,6 +13,10 @@ extern std::atomic<uint8_t> program_paused; // bit 0: held by the pause key
 extern std::atomic<uint8_t> exit_in_progress;
 extern std::atomic<uint32_t> stopped_threads; // bit 0 program parked, bit 1 timer ended
 extern std::atomic<uint8_t> stop_request;     // the program has finished
+// A request to close: bit 0 the close button, bit 1 the stop key while the program handles
+// closing itself (close_handled_by_program); the display loop ends the process on it.
+extern std::atomic<uint32_t> close_request;
+extern std::atomic<int32_t> close_handled_by_program;
 
 // Holds the thread while paused, parks it when the process is ending, reports a pending
 // error with line, else runs due events. Returns true when the statement just executed must

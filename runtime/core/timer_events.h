@@ -5,6 +5,8 @@
 // timer thread reads is atomic.
 #pragma once
 
+#include "runtime/base/hold.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -20,8 +22,8 @@ struct timer_event_record {
 
 extern std::atomic<timer_event_record*> timer_event_table;
 extern std::atomic<int32_t> timer_slot_count;
-// 0 run, 1 hold requested by the program thread, 2 hold granted by the timer thread.
-extern std::atomic<uint8_t> timer_table_hold;
+// Keeps the timer thread off the table while the program thread reallocates it.
+extern hold_word timer_table_hold;
 
 // Empties the table to the default timer, slot 0 (in use, no handler) and clears the free
 // stack. The timer thread must not be running.

@@ -3,13 +3,12 @@
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
-#include "runtime/platform/platform.h"
 
 #include <new>
 
 std::atomic<timer_event_record*> timer_event_table{nullptr};
 std::atomic<int32_t> timer_slot_count{0};
-std::atomic<uint8_t> timer_table_hold{0};
+hold_word timer_table_hold;
 
 namespace {
 
@@ -55,12 +54,11 @@ void copy_record(const timer_event_record& from, timer_event_record& to) {
 // Waits until the timer thread stays off the table. An exiting process has no timer
 // thread to grant the hold: the program thread parks instead of waiting for ever.
 void take_timer_hold() {
-    timer_table_hold.store(1, std::memory_order_release);
+    hold_request(timer_table_hold);
     timer_thread_wake();
-    while (timer_table_hold.load(std::memory_order_acquire) != 2) {
-        if (exit_in_progress.load(std::memory_order_acquire) != 0) park_program_thread();
-        platform::sleep_ms(0);
-    }
+    if (exit_in_progress.load(std::memory_order_acquire) != 0 ||
+        hold_wait_for_grant(timer_table_hold, nullptr) == hold_wait_result::abandoned)
+        park_program_thread();
 }
 
 // Adds one record at the end and answers its slot number.
@@ -75,7 +73,7 @@ int32_t grow_timer_table() {
     timer_event_table.store(grown, std::memory_order_release);
     timer_slot_count.store(count + 1, std::memory_order_release);
     delete[] old_table;
-    timer_table_hold.store(0, std::memory_order_release);
+    hold_release(timer_table_hold);
     return count;
 }
 
@@ -109,7 +107,7 @@ void timer_events_startup() {
     first[0].in_use.store(1, std::memory_order_relaxed);
     timer_event_table.store(first, std::memory_order_release);
     timer_slot_count.store(1, std::memory_order_release);
-    timer_table_hold.store(0, std::memory_order_release);
+    hold_reset(timer_table_hold);
     free_slots.count = 0;
 }
 

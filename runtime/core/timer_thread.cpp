@@ -28,20 +28,11 @@ bool exiting() {
 // Blocks while nothing can fall due, no hold is requested and the process is not ending.
 void wait_for_work() {
     const uint64_t seen = wakes_so_far();
-    if (exiting() || timer_table_hold.load(std::memory_order_acquire) != 0 ||
+    if (exiting() || hold_active(timer_table_hold) ||
         timer_can_fall_due())
         return;
     std::unique_lock<std::mutex> guard(wake_lock);
     wake_signal.wait(guard, [seen] { return wake_count != seen; });
-}
-
-bool hold_requested() {
-    return timer_table_hold.load(std::memory_order_acquire) == 1;
-}
-
-void grant_requested_hold() {
-    uint8_t requested = 1;
-    timer_table_hold.compare_exchange_strong(requested, 2, std::memory_order_acq_rel);
 }
 
 // Arms one slot if its interval has passed.
@@ -93,7 +84,7 @@ bool timer_pass(double now) {
     timer_event_record* table = timer_event_table.load(std::memory_order_acquire);
     for (int32_t slot = 0; slot < count; ++slot) {
         arm_slot(table[slot], now);
-        if (hold_requested()) return false;
+        if (hold_is_requested(timer_table_hold)) return false;
     }
     return true;
 }
@@ -102,8 +93,8 @@ void timer_thread() {
     for (;;) {
         bool interrupted = false;
         do {
-            grant_requested_hold();
-            interrupted = timer_table_hold.load(std::memory_order_acquire) == 0 &&
+            hold_grant(timer_table_hold);
+            interrupted = !hold_active(timer_table_hold) &&
                           !timer_pass(static_cast<double>(millisecond_clock()) * 0.001);
         } while (interrupted);
         platform::sleep_ms(1);

@@ -5,14 +5,11 @@
 #include "runtime/core/hook.h"
 #include "runtime/core/timer_events.h"
 #include "runtime/display/frames.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/platform/platform.h"
 
-std::atomic<int32_t> auto_display{1};
-std::atomic<uint32_t> close_request{0};
-std::atomic<int32_t> close_handled_by_program{0};
 std::atomic<int32_t> exit_code{0};
 std::atomic<int32_t> end_prompt_waiting{0};
-std::atomic<int32_t> display_loop_running{0};
 std::atomic<int32_t> retrace_in_progress{0};
 std::atomic<int32_t> retrace_latched{0};
 
@@ -42,6 +39,9 @@ bool display_loop_pass(display_pass_state* state) {
 // No files are ever open in this program, so there is nothing to close before the exit.
 void display_exit_sequence() {
     exit_in_progress.store(1, std::memory_order_release);
+    // A program thread waiting for either hold wakes and parks: no grant will come.
+    hold_abandon(frame_build_hold);
+    hold_abandon(timer_table_hold);
     hook_request.store(1, std::memory_order_release);
     timer_thread_wake();
     while (stopped_threads.load(std::memory_order_acquire) != 3)

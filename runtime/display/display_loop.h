@@ -7,17 +7,11 @@
 #include <atomic>
 #include <cstdint>
 
-extern std::atomic<int32_t> auto_display;             // 1: frames are built unasked
-extern std::atomic<uint32_t> close_request;           // bit 0 close button, bit 1 stop key
-extern std::atomic<int32_t> close_handled_by_program;
 extern std::atomic<int32_t> exit_code;
 
 // 1 once the program has printed the end prompt and discarded older keys; set by the
 // program end, read by the headless window host to know which frame shows the prompt.
 extern std::atomic<int32_t> end_prompt_waiting;
-// 1 from the first instruction of display_loop on; a screen change only waits for the
-// hold grant while the loop runs.
-extern std::atomic<int32_t> display_loop_running;
 // The emulated video status port: retrace in progress (lowered by the loop) and the
 // latched retrace (cleared by its reader).
 extern std::atomic<int32_t> retrace_in_progress;

@@ -3,7 +3,6 @@
 #include "runtime/display/frames.h"
 
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frame_build.h"
 #include "runtime/platform/platform.h"
@@ -17,8 +16,6 @@ uint64_t frame_counter = 1;
 std::atomic<uint64_t> latest_frame_stamp{0};
 int32_t frame_width = 0;
 int32_t frame_height = 0;
-std::atomic<int32_t> frame_build_hold{0};
-std::atomic<int32_t> frame_cache_valid{0};
 std::atomic<int32_t> frame_rebuild_request{0};
 std::atomic<uint32_t> blink_counter{0};
 
@@ -33,7 +30,7 @@ void frames_startup() {
     latest_frame_stamp.store(0, std::memory_order_release);
     frame_width = 0;
     frame_height = 0;
-    frame_build_hold.store(0, std::memory_order_release);
+    hold_reset(frame_build_hold);
     frame_cache_valid.store(0, std::memory_order_release);
     frame_rebuild_request.store(0, std::memory_order_release);
     blink_counter.store(0, std::memory_order_release);
@@ -41,23 +38,6 @@ void frames_startup() {
     std::free(frame_cache.text_cache);
     frame_cache = {{}, nullptr, -1, nullptr, -1, -1, -1, 0, 0};
 }
-
-// Without a running display loop there is no build to wait for; the hold word set to 1
-// still keeps a loop that starts meanwhile from building (both sides use sequentially
-// consistent accesses, so one of them sees the other). An exiting process has no frame
-// builder left to grant the hold: the program thread parks instead of waiting for ever.
-void frame_build_hold_acquire() {
-    int32_t idle = 0;
-    frame_build_hold.compare_exchange_strong(idle, 1);
-    while (frame_build_hold.load() != 2) {
-        if (display_loop_running.load() == 0)
-            return;
-        if (exit_in_progress.load(std::memory_order_acquire) != 0) park_program_thread();
-        platform::sleep_ms(0);
-    }
-}
-
-void frame_build_hold_release() { frame_build_hold.store(0, std::memory_order_release); }
 
 int32_t frame_take_newest(bool* is_new) {
     std::lock_guard guard(frame_store_lock);
@@ -105,8 +85,7 @@ namespace {
 // A screen change may only proceed while no build is in progress: at the start and at the
 // end of a build.
 void grant_pending_hold() {
-    int32_t asked = 1;
-    if (frame_build_hold.compare_exchange_strong(asked, 2))
+    if (hold_grant(frame_build_hold))
         platform::sleep_ms(0);
 }
 
@@ -160,7 +139,7 @@ bool build_page_frame(software_frame* slot, const image_record* page) {
 
 void build_frame() {
     grant_pending_hold();
-    if (frame_build_hold.load() != 0) {
+    if (hold_active(frame_build_hold)) {
         grant_pending_hold();
         return;
     }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "runtime/screen/frame_sync.h"
+
 enum : int32_t {
     frame_free = 1,
     frame_building = 2,
@@ -31,21 +33,12 @@ extern std::atomic<uint64_t> latest_frame_stamp;
 extern int32_t frame_width;
 extern int32_t frame_height;
 
-// Screen-change handshake: 0 idle, 1 hold requested, 2 hold granted.
-extern std::atomic<int32_t> frame_build_hold;
-extern std::atomic<int32_t> frame_cache_valid;
 extern std::atomic<int32_t> frame_rebuild_request;
 extern std::atomic<uint32_t> blink_counter;
 
 // Start-up: every slot free with stamp 0 and no pixels.
 void frames_startup();
 void build_frame();
-
-// Screen changes that replace the display page: request the hold and wait for the grant,
-// then release it when done. Program thread only: once the process is ending, acquiring
-// parks the thread instead.
-void frame_build_hold_acquire();
-void frame_build_hold_release();
 
 // Display side of the hand-over: marks the newest ready slot newer than the shown one as
 // shown (freeing older ones) and returns the slot to present, or -1 when there is none.

@@ -1,5 +1,5 @@
 // The window library's key reports and the window message hook, turned into key codes.
-#include "runtime/display/display_loop.h"
+#include "runtime/core/hook.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/mouse_motion.h"
 #include "runtime/platform/platform.h"

@@ -1,8 +1,6 @@
 // A key press: the keys the runtime consumes itself, traps and key texts, the key-hit
 // queue, the keyboard port and the key buffer.
 #include "runtime/core/hook.h"
-#include "runtime/display/display_loop.h"
-#include "runtime/display/presentation.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/key_translation.h"
 #include "runtime/input/key_traps.h"
@@ -113,7 +111,7 @@ void process_press(int32_t code) {
         return;
     }
     if (code == 13 && alt_held()) {
-        full_screen_cycle();
+        cycle_full_screen();
         return;
     }
 

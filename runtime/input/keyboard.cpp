@@ -3,7 +3,6 @@
 
 #include "runtime/input/keyboard_state.h"
 
-std::recursive_mutex keyboard_lock;
 std::atomic<int32_t> key_pressed{0};
 
 held_key_list held_keys;
@@ -11,6 +10,18 @@ key_hit_ring key_hit_queue;
 key_port_list key_port_queue;
 trapped_release_list trapped_releases;
 bool macro_replaying = false;
+
+namespace {
+std::atomic<full_screen_action> full_screen{nullptr};
+} // namespace
+
+void set_full_screen_action(full_screen_action action) {
+    full_screen.store(action, std::memory_order_release);
+}
+
+void cycle_full_screen() {
+    if (full_screen_action action = full_screen.load(std::memory_order_acquire)) action();
+}
 
 void keyboard_startup() {
     std::lock_guard guard(keyboard_lock);

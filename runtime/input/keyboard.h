@@ -5,9 +5,10 @@
 // under keyboard_lock.
 #pragma once
 
+#include "runtime/core/keyboard_lock.h"
+
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 // Named runtime key codes.
 enum : int32_t {
@@ -37,14 +38,17 @@ enum : int32_t {
     key_code_zero = 200013,
 };
 
-// Recursive: key_down and key_up re-enter themselves while a key text is replayed.
-extern std::recursive_mutex keyboard_lock;
 // Set at the end of every key_down; a waiting sleep statement ends when it is set.
 extern std::atomic<int32_t> key_pressed;
 
 // Start-up: no key held, the queues and the swallowed releases empty, the keyboard port
 // holding its initial byte 129 with a count of 0. Leaves conventional memory alone.
 void keyboard_startup();
+
+// What Alt+Enter does: the presentation's full-screen cycle, registered at start-up because
+// the display sits above the keyboard. Alt+Enter does nothing while none is registered.
+using full_screen_action = void (*)();
+void set_full_screen_action(full_screen_action action);
 
 // Window library callbacks.
 void character_key(uint8_t c, bool pressed);

@@ -59,3 +59,5 @@ bool ctrl_held();
 bool alt_held();
 // Adds the code to held_keys when absent, removes it when present.
 void toggle_held_key(int32_t code);
+// Runs the registered full-screen action, if any.
+void cycle_full_screen();

@@ -7,8 +7,10 @@
 #include "runtime/core/time_base.h"
 #include "runtime/core/timer_events.h"
 #include "runtime/display/display_loop.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/hardware_images.h"
+#include "runtime/display/presentation.h"
 #include "runtime/display/window_host.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
@@ -152,6 +154,7 @@ void runtime_prepare(int argc, char** argv) {
     for (char** entry = environ; entry && *entry; ++entry)
         ++state.environment_count;
     keyboard_startup();
+    set_full_screen_action(full_screen_cycle);
     strings_init();
     static_area_init();
     clear_conventional_memory();

@@ -2,8 +2,7 @@
 #include "runtime/screen/screen_select.h"
 
 #include "runtime/core/error.h"
-#include "runtime/display/display_loop.h"
-#include "runtime/display/frames.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/palette.h"
 #include "runtime/screen/screen_build.h"
@@ -16,16 +15,10 @@ int32_t requested_text_columns = -1;
 int32_t requested_text_rows = -1;
 int32_t requested_text_font = -1;
 int32_t last_active_page = 0;
-std::atomic<int32_t> display_loop_started{0};
 
 namespace {
 bool error_pending() {
     return pending_error.load(std::memory_order_acquire) != 0;
-}
-
-bool frame_builder_running() {
-    return auto_display.load(std::memory_order_acquire) &&
-           display_loop_started.load(std::memory_order_acquire);
 }
 
 bool text_size_requested() {

@@ -1,5 +1,5 @@
 // Creating images and selecting the screen: new_image, select_screen, select_font.
-// Threads: program thread. A screen change holds the frame builder (frames.h) while it
+// Threads: program thread. A screen change holds the frame builder (frame_sync.h) while it
 // replaces the pages the display loop reads.
 #pragma once
 
@@ -14,8 +14,6 @@ extern int32_t requested_text_columns;
 extern int32_t requested_text_rows;
 extern int32_t requested_text_font;
 extern int32_t last_active_page;
-// Set by start-up before the display loop can build frames.
-extern std::atomic<int32_t> display_loop_started;
 
 // passed bit 0: mode given.
 image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t passed);

@@ -143,7 +143,7 @@ TEST_F(timer_thread_test, the_table_grows_and_reuses_slots_while_the_thread_arms
         set_timer_state(slot, event_on, timer_passed_slot);
     }
     EXPECT_EQ(timer_slot_count.load(), 41);
-    EXPECT_EQ(timer_table_hold.load(), 0);
+    EXPECT_EQ(timer_table_hold.state.load(), hold_idle);
     // The copies keep what was set before each growth.
     EXPECT_EQ(timer_slot(0).handler_id.load(), 5);
     EXPECT_EQ(timer_slot(17).handler_id.load(), 117);
@@ -182,7 +182,7 @@ TEST_F(timer_thread_test, a_blocked_thread_wakes_for_the_hold_a_timer_and_the_ex
     const bool granted = wait_until([&grown] { return grown.load() != 0; });
     if (!granted) {
         ADD_FAILURE() << "the hold was never granted";
-        timer_table_hold.store(2); // lets the waiting thread go
+        hold_grant(timer_table_hold); // lets the waiting thread go
     }
     program.join();
     EXPECT_EQ(grown.load(), 1);

@@ -53,33 +53,33 @@ protected:
 TEST_F(frame_store_fixture, granted_hold_stops_every_build) {
     ASSERT_GE(build(), 0);
     draw();
-    frame_build_hold.store(2);
+    frame_build_hold.state.store(hold_granted);
     store_snapshot before = snapshot_store();
     build_frame();
     build_frame();
     EXPECT_TRUE(same_store(before, snapshot_store()));
-    EXPECT_EQ(frame_build_hold.load(), 2);
+    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
 
-    frame_build_hold.store(0);
+    frame_build_hold.state.store(hold_idle);
     EXPECT_GE(build(), 0);
 }
 
 TEST_F(frame_store_fixture, requested_hold_is_granted_without_building) {
     store_snapshot before = snapshot_store();
-    frame_build_hold.store(1);
+    frame_build_hold.state.store(hold_requested);
     build_frame();
-    EXPECT_EQ(frame_build_hold.load(), 2);
+    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
     EXPECT_TRUE(same_store(before, snapshot_store()));
 }
 
 TEST_F(frame_store_fixture, hold_without_a_running_display_loop_does_not_wait) {
     frame_build_hold_acquire();
-    EXPECT_EQ(frame_build_hold.load(), 1);
+    EXPECT_EQ(frame_build_hold.state.load(), hold_requested);
     build_frame(); // a loop starting now grants the hold and builds nothing
-    EXPECT_EQ(frame_build_hold.load(), 2);
+    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
     EXPECT_EQ(count_state(frame_free), 3);
     frame_build_hold_release();
-    EXPECT_EQ(frame_build_hold.load(), 0);
+    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
 }
 
 // A screen change against a builder that keeps running: once granted, nothing is built
@@ -95,7 +95,7 @@ TEST_F(frame_store_fixture, hold_waits_for_the_builder_and_keeps_it_out) {
     });
     for (int32_t round = 0; round < 20; ++round) {
         frame_build_hold_acquire();
-        ASSERT_EQ(frame_build_hold.load(), 2);
+        ASSERT_EQ(frame_build_hold.state.load(), hold_granted);
         uint64_t held_at = latest_frame_stamp.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_EQ(latest_frame_stamp.load(), held_at);

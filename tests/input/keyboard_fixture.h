@@ -44,6 +44,7 @@ class keyboard_test : public ::testing::Test {
 
     static void reset() {
         keyboard_startup();
+        set_full_screen_action(full_screen_cycle); // as start-up registers it
         key_buffer_startup();
         update_keyboard_flags();
         std::fill(std::begin(key_event_table), std::end(key_event_table), key_event_record{});

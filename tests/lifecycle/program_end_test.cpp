@@ -7,6 +7,7 @@
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/screen_select.h"
 #include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"

@@ -6,6 +6,7 @@
 #include "runtime/core/devices.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/screen_select.h"
 #include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"

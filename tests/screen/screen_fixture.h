@@ -3,6 +3,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/screen_select.h"
 #include "runtime/base/conventional_memory.h"
 

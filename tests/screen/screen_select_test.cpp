@@ -20,9 +20,9 @@ class fake_frame_builder {
         worker_ = std::thread([this] {
             while (!stop_.load(std::memory_order_acquire)) {
                 // Count before granting: the requester goes on the moment it reads 2.
-                if (frame_build_hold.load() == 1) {
+                if (hold_is_requested(frame_build_hold)) {
                     grants_.fetch_add(1);
-                    frame_build_hold.store(2);
+                    hold_grant(frame_build_hold);
                 }
                 std::this_thread::yield();
             }
@@ -233,11 +233,11 @@ TEST_F(screen_test, screen_change_holds_the_running_frame_builder) {
     frame_cache_valid.store(1);
     make_renderer_screen();
     EXPECT_EQ(builder.grants(), 1);
-    EXPECT_EQ(frame_build_hold.load(), 0);
+    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
     EXPECT_EQ(frame_cache_valid.load(), 0);
     select_screen(12, 0, 0, 0, 0, 1);
     EXPECT_EQ(builder.grants(), 2);
-    EXPECT_EQ(frame_build_hold.load(), 0);
+    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
 }
 
 // A close while a screen change waits for the hold: the display loop has gone into its
@@ -253,18 +253,23 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
         SCOPED_TRACE(c.name);
         display_loop_started.store(0);
         runtime_flags_reset_for_tests();
-        frame_build_hold.store(0);
+        hold_reset(frame_build_hold);
         screen_startup();
         const int32_t shown = display_page_index;
         display_loop_started.store(1);
         display_loop_running.store(1); // still running, but only the exit sequence
-        if (c.exit_before_change) exit_in_progress.store(1);
+        // As the display loop's exit sequence does: the flag, then the hold abandoned.
+        const auto begin_exit = [] {
+            exit_in_progress.store(1);
+            hold_abandon(frame_build_hold);
+        };
+        if (c.exit_before_change) begin_exit();
         std::thread program([] { make_renderer_screen(); });
         if (!c.exit_before_change) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_EQ(frame_build_hold.load(), 1);
+            EXPECT_EQ(frame_build_hold.state.load(), hold_requested);
             EXPECT_EQ(stopped_threads.load() & 1u, 0u);
-            exit_in_progress.store(1);
+            begin_exit();
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while ((stopped_threads.load() & 1u) == 0 && std::chrono::steady_clock::now() < deadline)
@@ -275,7 +280,7 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
     }
     display_loop_running.store(0);
     display_loop_started.store(0);
-    frame_build_hold.store(0);
+    hold_reset(frame_build_hold);
     runtime_flags_reset_for_tests();
 }
 
@@ -413,7 +418,7 @@ TEST_F(screen_test, hold_on_a_change_of_the_visible_page) {
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(display_page, image_at(page_table[1]));
     EXPECT_EQ(builder.grants(), 1);
-    EXPECT_EQ(frame_build_hold.load(), 0);
+    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
     EXPECT_EQ(frame_cache_valid.load(), 0) << "the next frame is built whole";
     select_screen(0, 0, 1, 1, 0, 12); // nothing changes
     EXPECT_EQ(builder.grants(), 1);

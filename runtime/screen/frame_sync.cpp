@@ -1,0 +1,29 @@
+// The screen-change side of the frame builder's hold.
+#include "runtime/screen/frame_sync.h"
+
+#include "runtime/core/hook.h"
+
+std::atomic<int32_t> auto_display{1};
+std::atomic<int32_t> frame_cache_valid{0};
+hold_word frame_build_hold;
+std::atomic<int32_t> display_loop_started{0};
+std::atomic<int32_t> display_loop_running{0};
+
+bool frame_builder_running() {
+    return auto_display.load(std::memory_order_acquire) &&
+           display_loop_started.load(std::memory_order_acquire);
+}
+
+// Without a running display loop there is no build to wait for; the request still keeps a
+// loop that starts meanwhile from building (both sides are sequentially consistent, so one
+// of them sees the other). An ending process has no builder left to grant the hold: the
+// program thread parks instead of waiting for ever.
+void frame_build_hold_acquire() {
+    hold_request_if_idle(frame_build_hold);
+    if (exit_in_progress.load(std::memory_order_acquire) != 0 ||
+        hold_wait_for_grant(frame_build_hold, &display_loop_running) ==
+        hold_wait_result::abandoned)
+        park_program_thread();
+}
+
+void frame_build_hold_release() { hold_release(frame_build_hold); }

@@ -1,0 +1,30 @@
+// What a screen change and the frame builder share: whether frames are built unasked, whether
+// the builder's caches still match the pages, and the hold that keeps the builder off the
+// pages while a screen change replaces them.
+// Threads: the program thread (screen changes, the hold's requester) and the display-loop
+// thread (the builder, the hold's worker); start-up sets display_loop_started.
+#pragma once
+
+#include "runtime/base/hold.h"
+
+#include <atomic>
+#include <cstdint>
+
+extern std::atomic<int32_t> auto_display;      // 1: frames are built unasked
+extern std::atomic<int32_t> frame_cache_valid; // 0: the builder must redraw from the pages
+extern hold_word frame_build_hold;
+// Set by start-up before the display loop can build frames.
+extern std::atomic<int32_t> display_loop_started;
+// 1 from the first instruction of display_loop on; a screen change only waits for the
+// hold grant while the loop runs.
+extern std::atomic<int32_t> display_loop_running;
+
+// Whether a screen change has a builder to hold: frames are built unasked and the loop has
+// been started.
+bool frame_builder_running();
+
+// Screen changes that replace the display page: request the hold and wait for the grant,
+// then release it when done. Program thread only: once the process is ending, acquiring
+// parks the thread instead.
+void frame_build_hold_acquire();
+void frame_build_hold_release();
