@@ -6,6 +6,7 @@
 #include "runtime/base/numeric.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/display/frames.h"
+#include "runtime/platform/headless/headless.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
 
@@ -176,6 +177,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::use_backend(headless::backend());
     benchmark::Initialize(&argc, argv);
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

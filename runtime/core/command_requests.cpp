@@ -1,7 +1,10 @@
 // Reading the executables' own requests from the command line.
 #include "runtime/core/command_requests.h"
 
+#include <cstdio>
 #include <cstring>
+
+std::string start_directory;
 
 namespace {
 
@@ -29,4 +32,19 @@ command_request snapshot_request(int argc, char** argv) {
 // The build defines the version with the package's.
 const char* version_line() {
     return "mandelbrot " MANDEL_VERSION;
+}
+
+int answer_command_request(command_request request, const char* usage_text) {
+    switch (request) {
+    case command_request::usage:
+        std::fputs(usage_text, stdout);
+        return 0;
+    case command_request::version:
+        std::puts(version_line());
+        return 0;
+    case command_request::start:
+    case command_request::misuse:
+        break;
+    }
+    return -1;
 }

@@ -3,19 +3,13 @@
 // Threads: computed once by start-up on the main thread, read afterwards without locks.
 #pragma once
 
+#include "runtime/platform/platform.h"
+
 #include <cstdint>
 
 struct time_base {
     int32_t clock_start_ms;     // millisecond clock at the start of the base second
     int32_t midnight_offset_ms; // local time of day of that second, 0 if unknown
-};
-
-// One reading of the wall clock: whole seconds since the epoch and the milliseconds
-// already past in the current second; ok is false when the clock could not be read.
-struct wall_reading {
-    bool ok;
-    int64_t seconds;
-    int32_t milliseconds;
 };
 
 // Milliseconds since local midnight of a whole second since the epoch, 0 if unknown.
@@ -24,8 +18,10 @@ using local_day_ms = int32_t (*)(int64_t seconds);
 // The base from one wall reading taken when the millisecond clock read clock_ms: the start
 // of the current second, without waiting for the next one. A failed reading puts the base
 // at second 0, now.
-time_base time_base_from(const wall_reading& wall, int64_t clock_ms, local_day_ms local);
+time_base time_base_from(const platform::wall_reading& wall, int64_t clock_ms, local_day_ms local);
 
-// The system's sub-second wall clock (CLOCK_REALTIME) and local time.
-wall_reading read_wall_clock();
-int32_t local_time_of_day_ms(int64_t seconds);
+// The process's time base, taken by start-up; the BIOS clock counts from it.
+extern int32_t clock_start_ms;
+extern int32_t midnight_offset_ms;
+// Takes the time base from the backend's clocks.
+void take_time_base();

@@ -1,7 +1,7 @@
 // The timer thread: every millisecond, arms the timers whose interval has passed.
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
-#include "runtime/lifecycle/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/platform/platform.h"
 
 #include <cmath>
@@ -95,7 +95,7 @@ void timer_thread() {
         do {
             hold_grant(timer_table_hold);
             interrupted = !hold_active(timer_table_hold) &&
-                          !timer_pass(static_cast<double>(millisecond_clock()) * 0.001);
+                          !timer_pass(static_cast<double>(platform::millisecond_clock()) * 0.001);
         } while (interrupted);
         platform::sleep_ms(1);
         if (exiting()) {

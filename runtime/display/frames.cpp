@@ -137,6 +137,11 @@ bool build_page_frame(software_frame* slot, const image_record* page) {
 
 } // namespace
 
+void request_full_frame() {
+    frame_rebuild_request.store(1, std::memory_order_release);
+    frame_cache_valid.store(0, std::memory_order_release);
+}
+
 void build_frame() {
     grant_pending_hold();
     if (hold_active(frame_build_hold)) {

@@ -39,6 +39,8 @@ extern std::atomic<uint32_t> blink_counter;
 // Start-up: every slot free with stamp 0 and no pixels.
 void frames_startup();
 void build_frame();
+// Asks for the next frame to be drawn whole from the pages, caches ignored.
+void request_full_frame();
 
 // Display side of the hand-over: marks the newest ready slot newer than the shown one as
 // shown (freeing older ones) and returns the slot to present, or -1 when there is none.

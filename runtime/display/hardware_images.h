@@ -17,3 +17,7 @@ struct hardware_image {
 };
 
 extern handle_list* hardware_image_list;
+// Set by the window host once its window exists and when the OpenGL driver can render to
+// textures; read by the presentation on the same thread.
+extern int32_t window_created;
+extern int32_t framebuffer_available;

@@ -22,3 +22,9 @@ void key_up(int32_t code) {
     key_port_queue_push(static_cast<uint8_t>(scan + 128));
     if (code == 0x5200) update_keyboard_flags();
 }
+
+void key_tap(int32_t code) {
+    std::lock_guard guard(keyboard_lock);
+    key_down(code);
+    key_up(code);
+}

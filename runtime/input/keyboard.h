@@ -80,6 +80,9 @@ void release_keys_not_down(const int32_t* down_codes, int32_t count);
 
 void key_down(int32_t code);
 void key_up(int32_t code);
+// A press and a release of one key, under keyboard_lock: a key typed by a host with no
+// keyboard of its own.
+void key_tap(int32_t code);
 int32_t key_is_held(int32_t code);
 void hold_key(int32_t code);
 void release_held_key(int32_t code);

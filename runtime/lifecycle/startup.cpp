@@ -2,6 +2,7 @@
 // and display-loop threads, then the window host on the main thread.
 #include "runtime/lifecycle/startup.h"
 
+#include "runtime/core/command_requests.h"
 #include "runtime/core/devices.h"
 #include "runtime/core/events.h"
 #include "runtime/core/time_base.h"
@@ -11,7 +12,6 @@
 #include "runtime/display/frames.h"
 #include "runtime/display/hardware_images.h"
 #include "runtime/display/presentation.h"
-#include "runtime/display/window_host.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
@@ -30,18 +30,10 @@
 #include <unistd.h>
 
 runtime_string* command_line = nullptr;
-int32_t clock_start_ms = 0;
-int32_t midnight_offset_ms = 0;
-int32_t framebuffer_available = 0;
-int32_t window_created = 0;
-handle_list* hardware_image_list = nullptr;
-std::string start_directory;
 
 extern char** environ;
 
 namespace {
-
-const auto process_start = std::chrono::steady_clock::now();
 
 struct startup_state {
     handle_list* file_lists[3] = {};
@@ -66,14 +58,6 @@ void build_command_line(int argc, char** argv) {
     command_line = string_new(0, false);
     string_assign(command_line, string_from_bytes(reinterpret_cast<const uint8_t*>(joined.data()),
                                                   static_cast<int32_t>(joined.size())));
-}
-
-// The base falls on the start of the current wall-clock second.
-void take_time_base() {
-    const int64_t clock_ms = millisecond_clock();
-    const time_base base = time_base_from(read_wall_clock(), clock_ms, local_time_of_day_ms);
-    clock_start_ms = base.clock_start_ms;
-    midnight_offset_ms = base.midnight_offset_ms;
 }
 
 void seed_key_state() {
@@ -133,12 +117,6 @@ std::string join_arguments(int argc, char** argv) {
     return joined;
 }
 
-int64_t millisecond_clock() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 process_start)
-        .count();
-}
-
 void runtime_prepare(int argc, char** argv) {
     frames_startup();
     for (handle_list*& list : state.file_lists)
@@ -167,8 +145,10 @@ void runtime_prepare(int argc, char** argv) {
     devices_startup();
 }
 
-void runtime_main(int argc, char** argv, program_entry program) {
-    if (const int code = window_host_preflight(argc, argv); code >= 0)
+void runtime_main(int argc, char** argv, program_entry program,
+                  const platform::backend& services) {
+    platform::use_backend(services);
+    if (const int code = platform::window_host_preflight(argc, argv); code >= 0)
         platform::process_exit(code);
     runtime_prepare(argc, argv);
     program_routine = program;
@@ -178,5 +158,5 @@ void runtime_main(int argc, char** argv, program_entry program) {
     start_worker<run_program>("program");
     start_worker<timer_thread>("timer");
     start_worker<display_loop>("display-loop");
-    window_host_run(argc, argv);
+    platform::window_host_run(argc, argv);
 }

@@ -3,6 +3,8 @@
 // Threads: main thread; the state here is written before the workers start.
 #pragma once
 
+#include "runtime/platform/platform.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,16 +12,6 @@ struct runtime_string;
 struct handle_list;
 
 extern runtime_string* command_line; // arguments 1 to the last, joined with single blanks
-extern int32_t clock_start_ms;
-extern int32_t midnight_offset_ms;
-extern int32_t framebuffer_available;
-extern int32_t window_created;
-// The working directory the process was started in, before start-up moved to the
-// executable's folder; empty when it could not be read.
-extern std::string start_directory;
-
-// Milliseconds of wall time since the process started (steady clock).
-int64_t millisecond_clock();
 
 // The folder of an executable path: cut at the last '\\', '/' or ':' (a colon stays); a
 // path without any of them is returned whole.
@@ -34,6 +26,7 @@ using program_entry = void (*)();
 // line, time base, key seeding, key buffer, screen, devices.
 void runtime_prepare(int argc, char** argv);
 
-// Lets the window host answer the command line and check its display first, then runs
-// start-up, starts the threads and the window host; never returns.
-[[noreturn]] void runtime_main(int argc, char** argv, program_entry program);
+// Installs the backend, lets its window host answer the command line and check its display
+// first, then runs start-up, starts the threads and the window host; never returns.
+[[noreturn]] void runtime_main(int argc, char** argv, program_entry program,
+                               const platform::backend& services);

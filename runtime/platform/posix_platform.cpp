@@ -2,12 +2,40 @@
 #include "runtime/platform/platform.h"
 
 #include <chrono>
+#include <ctime>
 #include <pthread.h>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+const auto process_start = std::chrono::steady_clock::now();
+
+} // namespace
+
+int64_t posix_millisecond_clock() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 process_start)
+        .count();
+}
+
+wall_reading posix_read_wall_clock() {
+    timespec now = {};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return {false, 0, 0};
+    return {true, static_cast<int64_t>(now.tv_sec), static_cast<int32_t>(now.tv_nsec / 1000000)};
+}
+
+int32_t posix_local_time_of_day_ms(int64_t seconds) {
+    const std::time_t when = static_cast<std::time_t>(seconds);
+    std::tm local = {};
+    if (!localtime_r(&when, &local))
+        return 0;
+    return local.tm_hour * 3600000 + local.tm_min * 60000 + local.tm_sec * 1000;
+}
 
 void sleep_ms(uint32_t ms) {
     if (ms == 0)
@@ -32,7 +60,7 @@ std::string executable_path() {
 
 // exit() would run the window library's clean-up on this thread while the main thread is
 // still inside its event loop; _exit skips every handler.
-void process_exit(int code) {
+void posix_process_exit(int code) {
     std::fflush(nullptr);
     _exit(code);
 }

@@ -16,7 +16,7 @@ int32_t utc_day_ms(int64_t seconds) { return static_cast<int32_t>(seconds % 86'4
 struct timeline {
     int64_t wall_at_zero_ms;
     int64_t wall_ms(int64_t clock_ms) const { return wall_at_zero_ms + clock_ms; }
-    wall_reading read(int64_t clock_ms) const {
+    platform::wall_reading read(int64_t clock_ms) const {
         return {true, wall_ms(clock_ms) / 1000, static_cast<int32_t>(wall_ms(clock_ms) % 1000)};
     }
 };
@@ -72,11 +72,11 @@ TEST(time_base_from, failed_wall_clock_puts_the_base_at_second_0_now) {
 }
 
 TEST(time_base_from, system_clocks_give_a_time_of_day) {
-    const wall_reading wall = read_wall_clock();
+    const platform::wall_reading wall = platform::read_wall_clock();
     ASSERT_TRUE(wall.ok);
     EXPECT_GE(wall.milliseconds, 0);
     EXPECT_LT(wall.milliseconds, 1000);
-    const int32_t day = local_time_of_day_ms(wall.seconds);
+    const int32_t day = platform::local_time_of_day_ms(wall.seconds);
     EXPECT_GE(day, 0);
     EXPECT_LT(day, day_ms);
     EXPECT_EQ(day % 1000, 0);

@@ -1,3 +1,4 @@
+#include "runtime/core/time_base.h"
 #include "runtime/core/hook.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/display/display_loop.h"
@@ -34,7 +35,7 @@ TEST(bios_clock_upkeep, stores_the_low_three_bytes_and_leaves_the_fourth) {
     int32_t saved_start = clock_start_ms;
     int32_t saved_midnight = midnight_offset_ms;
     clock_start_ms = 0;
-    midnight_offset_ms = static_cast<int32_t>(50'000'000 - millisecond_clock());
+    midnight_offset_ms = static_cast<int32_t>(50'000'000 - platform::millisecond_clock());
     conventional_memory[bios_tick_count + 3] = 0xA5;
     bios_clock_upkeep();
     uint32_t ticks = conventional_memory[bios_tick_count] |

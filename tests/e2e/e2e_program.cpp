@@ -16,6 +16,7 @@
 #include "runtime/core/hook.h"
 #include "runtime/lifecycle/program_end.h"
 #include "runtime/lifecycle/startup.h"
+#include "runtime/platform/x11/x11_backend.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/x11/x11_session.h"
 #include "runtime/screen/image.h"
@@ -86,4 +87,4 @@ void e2e_program() {
 
 } // namespace
 
-int main(int argc, char** argv) { runtime_main(argc, argv, e2e_program); }
+int main(int argc, char** argv) { runtime_main(argc, argv, e2e_program, x11_backend()); }

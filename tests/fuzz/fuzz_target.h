@@ -4,6 +4,7 @@
 
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_session.h"
+#include "runtime/platform/headless/headless.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ class abort_on_failure : public ::testing::ScopedFakeTestPartResultReporter {
 template <class steps>
 int run_fuzz_input(const uint8_t* data, size_t size) {
     abort_on_failure reporter;
+    platform::use_backend(headless::backend());
     fuzz_session<steps> session;
     fuzz_input input(data, size);
     session.run(input);

@@ -1,4 +1,5 @@
 // Start-up: the executable folder, the command line, and the state it prepares.
+#include "runtime/core/time_base.h"
 #include "runtime/lifecycle/startup.h"
 
 #include "tests/core/core_test_support.h"
@@ -110,7 +111,7 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     // clock, it gives the time of day now, to within scheduling delays.
     timespec now_wall{};
     clock_gettime(CLOCK_REALTIME, &now_wall);
-    int64_t counted = midnight_offset_ms + (millisecond_clock() - clock_start_ms);
+    int64_t counted = midnight_offset_ms + (platform::millisecond_clock() - clock_start_ms);
     tm local{};
     ASSERT_NE(localtime_r(&now_wall.tv_sec, &local), nullptr);
     int64_t now_ms = local.tm_hour * 3600000LL + local.tm_min * 60000LL + local.tm_sec * 1000LL +
@@ -122,9 +123,9 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
 }
 
 TEST(process_startup, millisecond_clock_counts_wall_time) {
-    int64_t before = millisecond_clock();
+    int64_t before = platform::millisecond_clock();
     platform::sleep_ms(50); // sleeping uses no processor time
-    EXPECT_GE(millisecond_clock() - before, 45);
+    EXPECT_GE(platform::millisecond_clock() - before, 45);
 }
 
 } // namespace

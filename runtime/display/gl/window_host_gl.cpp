@@ -5,11 +5,10 @@
 #include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
-#include "runtime/lifecycle/startup.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/hardware_image.h"
 #include "runtime/display/presentation.h"
-#include "runtime/display/window_host.h"
+#include "runtime/display/hardware_images.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/x11/window_manager.h"
@@ -111,7 +110,7 @@ void present() {
 
     if (p.window_resize_pending != 0 && window_manager_answered(host.resize_mark))
         note_resize_answered();
-    const window_plan plan = plan_window(fw, fh, millisecond_clock());
+    const window_plan plan = plan_window(fw, fh, platform::millisecond_clock());
     if (plan.reshape != 0) {
         // A maximised window keeps its size: it has to leave that state first.
         host.resize_mark = window_manager_leave_maximised();
@@ -171,27 +170,21 @@ void display_callback() {
     host.busy = 0;
 }
 
+namespace x11 {
+
 int window_host_preflight(int argc, char** argv) {
-    switch (window_program_request(argc, argv)) {
-    case command_request::usage:
-        std::fputs("Usage: mandelbrot [ARGUMENT...]\n"
-                   "       mandelbrot --help | --version\n"
-                   "Draws the Mandelbrot set in a window. Arguments are accepted and ignored;\n"
-                   "--help or --version alone prints this text or the version.\n"
-                   "Keys: any key ends the program at its prompt, Pause holds it,\n"
-                   "Ctrl+Break stops it, Alt+Enter cycles windowed and full-screen views.\n"
-                   "Without a display, mandelbrot-snapshot writes the picture to a PNG file.\n",
-                   stdout);
-        return 0;
-    case command_request::version:
-        std::puts(version_line());
-        return 0;
-    case command_request::start:
-    case command_request::misuse: // never: the program's command line is its own
-        break;
-    }
+    const int answered = answer_command_request(
+        window_program_request(argc, argv),
+        "Usage: mandelbrot [ARGUMENT...]\n"
+        "       mandelbrot --help | --version\n"
+        "Draws the Mandelbrot set in a window. Arguments are accepted and ignored;\n"
+        "--help or --version alone prints this text or the version.\n"
+        "Keys: any key ends the program at its prompt, Pause holds it,\n"
+        "Ctrl+Break stops it, Alt+Enter cycles windowed and full-screen views.\n"
+        "Without a display, mandelbrot-snapshot writes the picture to a PNG file.\n");
+    if (answered >= 0) return answered;
     std::string reason;
-    if (!platform::display_available(&reason)) {
+    if (!display_available(&reason)) {
         std::fprintf(stderr,
                      "mandelbrot: %s; mandelbrot-snapshot draws the picture without a display\n",
                      reason.c_str());
@@ -236,3 +229,5 @@ void window_host_run(int argc, char** argv) {
     glutMainLoop();
     platform::process_exit(0);
 }
+
+} // namespace x11

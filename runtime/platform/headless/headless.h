@@ -1,5 +1,6 @@
-// Controls of the headless backend: scripted message-box answers, a record of the boxes
-// shown, and the key state the runtime reads. Used by tests and the snapshot tool.
+// The headless backend: scripted message-box answers, a record of the boxes shown, the key
+// state the runtime reads, and a window host that takes frames in memory and saves the
+// picture at the end prompt. The snapshot, the tests and the benchmark use it.
 // All functions are thread-safe.
 #pragma once
 
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace headless {
+
+// The backend's table of services, for runtime_main or platform::use_backend.
+const platform::backend& backend();
 
 struct shown_box {
     std::string text;

@@ -1,5 +1,6 @@
 // Headless implementation of the platform interface.
 #include "runtime/platform/headless/headless.h"
+#include "runtime/platform/headless/snapshot.h"
 
 #include <array>
 #include <cstdio>
@@ -58,7 +59,14 @@ void set_window_modifiers(int modifiers) {
 
 } // namespace headless
 
-namespace platform {
+namespace headless {
+
+using platform::system_key;
+using platform::key_toggled;
+using platform::key_down;
+using platform::box_yes_no;
+using platform::answer_yes;
+using platform::answer_ok;
 
 int message_box(const char* text, const char* caption, uint32_t style) {
     std::lock_guard guard(state().lock);
@@ -84,7 +92,7 @@ int key_state(system_key key) {
 bool lock_toggled(system_key key) {
     const bool lock = key == system_key::scroll_lock || key == system_key::caps_lock ||
                       key == system_key::num_lock;
-    return lock && (key_state(key) & key_toggled) != 0;
+    return lock && (headless::key_state(key) & key_toggled) != 0;
 }
 
 int window_modifiers() {
@@ -92,8 +100,21 @@ int window_modifiers() {
     return state().modifiers;
 }
 
-bool display_available(std::string*) {
-    return true;
+const platform::backend& backend() {
+    static const platform::backend services = {
+        "headless",
+        message_box,
+        key_state,
+        lock_toggled,
+        window_modifiers,
+        window_host_preflight,
+        window_host_run,
+        platform::posix_millisecond_clock,
+        platform::posix_read_wall_clock,
+        platform::posix_local_time_of_day_ms,
+        platform::posix_process_exit,
+    };
+    return services;
 }
 
-} // namespace platform
+} // namespace headless

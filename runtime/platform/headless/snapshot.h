@@ -13,3 +13,10 @@ struct snapshot_watch {
 // One presentation step: takes the newest frame. Returns the slot (state shown) that shows
 // the end prompt once, else -1.
 int32_t snapshot_step(snapshot_watch* watch);
+
+namespace headless {
+// The window host: answers the snapshot's own command line, then takes frames and writes the
+// picture with the end prompt to the PNG file named by argument 1.
+int window_host_preflight(int argc, char** argv);
+[[noreturn]] void window_host_run(int argc, char** argv);
+} // namespace headless

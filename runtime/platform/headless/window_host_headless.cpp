@@ -2,10 +2,8 @@
 // end prompt as a PNG and then presses Enter as a user would. The display loop ends the
 // process once the program has stopped.
 #include "runtime/core/command_requests.h"
-#include "runtime/lifecycle/startup.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
-#include "runtime/display/window_host.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/headless/png_writer.h"
 #include "runtime/platform/headless/snapshot.h"
@@ -33,8 +31,7 @@ int32_t snapshot_step(snapshot_watch* watch) {
         if (latest > watch->mark) {
             watch->mark = latest;
             watch->phase = 2;
-            frame_rebuild_request.store(1, std::memory_order_release);
-            frame_cache_valid.store(0, std::memory_order_release);
+            request_full_frame();
         }
         return -1;
     case 2:
@@ -51,37 +48,28 @@ int32_t snapshot_step(snapshot_watch* watch) {
 
 namespace {
 
-void press_enter() {
-    std::lock_guard guard(keyboard_lock);
-    key_down(13);
-    key_up(13);
-}
+void press_enter() { key_tap(13); }
 
 } // namespace
 
+namespace headless {
+
 int window_host_preflight(int argc, char** argv) {
-    switch (snapshot_request(argc, argv)) {
-    case command_request::usage:
-        std::fputs("Usage: mandelbrot-snapshot [FILE.png]\n"
-                   "       mandelbrot-snapshot --help | --version\n"
-                   "Runs the Mandelbrot program without a window and writes the finished picture\n"
-                   "with its prompt to FILE.png (default mandelbrot.png), a 640 x 480 RGB image.\n"
-                   "A relative path is taken from the directory the command was started in.\n",
-                   stdout);
-        return 0;
-    case command_request::version:
-        std::puts(version_line());
-        return 0;
-    case command_request::misuse:
+    const command_request request = snapshot_request(argc, argv);
+    if (request == command_request::misuse) {
         std::fprintf(stderr,
                      "mandelbrot-snapshot: expected one picture path, not \"%s%s\"\n"
                      "Try 'mandelbrot-snapshot --help'.\n",
                      argv[1], argc > 2 ? " ..." : "");
         return 2;
-    case command_request::start:
-        break;
     }
-    return -1;
+    return answer_command_request(
+        request,
+        "Usage: mandelbrot-snapshot [FILE.png]\n"
+        "       mandelbrot-snapshot --help | --version\n"
+        "Runs the Mandelbrot program without a window and writes the finished picture\n"
+        "with its prompt to FILE.png (default mandelbrot.png), a 640 x 480 RGB image.\n"
+        "A relative path is taken from the directory the command was started in.\n");
 }
 
 void window_host_run(int argc, char** argv) {
@@ -106,3 +94,5 @@ void window_host_run(int argc, char** argv) {
         press_enter();
     }
 }
+
+} // namespace headless

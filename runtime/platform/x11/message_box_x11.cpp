@@ -371,7 +371,14 @@ int run(box_window& b) {
 
 } // namespace
 
-namespace platform {
+namespace x11 {
+
+using platform::box_yes_no;
+using platform::answer_yes;
+using platform::answer_no;
+using platform::answer_ok;
+using platform::answer_failed;
+using platform::box_system_modal;
 
 int message_box(const char* text, const char* caption, uint32_t style) {
     x11_threads_init();
@@ -407,4 +414,4 @@ int message_box(const char* text, const char* caption, uint32_t style) {
     return answer;
 }
 
-} // namespace platform
+} // namespace x11

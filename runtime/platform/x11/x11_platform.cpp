@@ -140,7 +140,11 @@ Display* reader_display() {
 
 } // namespace
 
-namespace platform {
+namespace x11 {
+
+using platform::system_key;
+using platform::key_toggled;
+using platform::key_down;
 
 int key_state(system_key key) {
     const int index = key_index(key);
@@ -212,4 +216,4 @@ int window_modifiers() {
     return glutGetModifiers() & (GLUT_ACTIVE_SHIFT | GLUT_ACTIVE_CTRL | GLUT_ACTIVE_ALT);
 }
 
-} // namespace platform
+} // namespace x11

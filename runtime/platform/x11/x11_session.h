@@ -3,8 +3,11 @@
 // Threads: any; every Xlib entry point of the backend calls x11_threads_init first.
 #pragma once
 
+#include "runtime/platform/platform.h"
+
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 // Switches on Xlib's locking and installs the error handlers once per process; later calls
 // return at once.
@@ -16,3 +19,16 @@ void x11_error_handlers_install();
 
 // The program window's X id, 0 until the window exists.
 extern std::atomic<uint64_t> x11_program_window;
+
+// The backend's services, gathered into its table by x11_backend.cpp.
+namespace x11 {
+int message_box(const char* text, const char* caption, uint32_t style);
+int key_state(platform::system_key key);
+bool lock_toggled(platform::system_key key);
+int window_modifiers();
+// Opens a connection to the display and closes it again; false, with the reason, when none
+// can be opened or the server does not answer in time.
+bool display_available(std::string* reason);
+int window_host_preflight(int argc, char** argv);
+[[noreturn]] void window_host_run(int argc, char** argv);
+} // namespace x11

@@ -15,7 +15,7 @@
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/window_host_gl.h"
 #include "runtime/display/presentation.h"
-#include "runtime/display/window_host.h"
+#include "runtime/platform/x11/x11_backend.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
@@ -83,7 +83,7 @@ std::vector<uint32_t> frame_pixels;
                                                                        : 0xFF0000FFu;
     frame_store[0] = software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
     latest_frame_stamp.store(1);
-    window_host_run(argc, argv);
+    platform::window_host_run(argc, argv);
 }
 
 int present(int argc, char** argv) {
@@ -149,6 +149,7 @@ int provoke_errors() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::use_backend(x11_backend());
     const char* action = argc > 1 ? argv[1] : "";
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();

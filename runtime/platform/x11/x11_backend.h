@@ -1,0 +1,8 @@
+// The X11 backend: the real window (freeglut, GLEW, OpenGL), X11 message boxes and key
+// state. The `mandelbrot` executables pass it to runtime_main.
+// Threads: the table is constant; see platform.h for its services.
+#pragma once
+
+#include "runtime/platform/platform.h"
+
+const platform::backend& x11_backend();
