@@ -107,14 +107,14 @@ int32_t window_key_code(window_key key) {
 
 int32_t window_message_hook(int32_t type, int32_t a, int32_t b) {
     switch (type) {
-    case 1: // close button: a request, the window stays
+    case window_message_close: // a request: the window stays
         close_request.fetch_or(1, std::memory_order_acq_rel);
         return 0;
-    case 2: // keys the window library does not report
+    case window_message_key:
         if (!hook_key(a)) return -1;
         deliver(a, b > 0);
         return 0;
-    case 3:
+    case window_message_mouse_motion:
         mouse_motion_record(a, b);
         return 0;
     default:

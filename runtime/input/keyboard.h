@@ -53,8 +53,14 @@ void set_full_screen_action(full_screen_action action);
 // Window library callbacks.
 void character_key(uint8_t c, bool pressed);
 void special_key(int32_t id, bool pressed);
-// type 1 close button; 2 a key the window library does not report (a: Pause, Break, or a
-// keypad key's digit-role or cursor-role code; b > 0 pressed); 3 raw mouse motion.
+// The window messages the hook takes: the close button; a key the window library does not
+// report (a: Pause, Break, or a keypad key's digit-role or cursor-role code; b > 0 pressed);
+// raw mouse motion (a, b: the distances). Answers 0 when taken, -1 otherwise.
+enum : int32_t {
+    window_message_close = 1,
+    window_message_key = 2,
+    window_message_mouse_motion = 3,
+};
 int32_t window_message_hook(int32_t type, int32_t a, int32_t b);
 
 // A character as its key types it, from window systems that report keys by symbol: there

@@ -41,18 +41,18 @@ TEST_P(break_key, stops_or_requests_close) {
 INSTANTIATE_TEST_SUITE_P(keys, break_key, ::testing::ValuesIn(break_cases), case_name());
 
 TEST_F(keyboard_test, ctrl_break_arrives_through_the_message_hook) {
-    EXPECT_EQ(window_message_hook(2, key_break, 1), 0);
+    EXPECT_EQ(window_message_hook(window_message_key, key_break, 1), 0);
     EXPECT_EQ(stop_request.load(), 1);
     EXPECT_EQ(key_is_held(key_break), 1);
-    EXPECT_EQ(window_message_hook(2, key_break, 0), 0);
+    EXPECT_EQ(window_message_hook(window_message_key, key_break, 0), 0);
     EXPECT_EQ(key_is_held(key_break), 0);
 }
 
 TEST_F(keyboard_test, pause_holds_until_the_next_key_which_it_swallows) {
-    EXPECT_EQ(window_message_hook(2, key_pause, 1), 0);
+    EXPECT_EQ(window_message_hook(window_message_key, key_pause, 1), 0);
     EXPECT_EQ(program_paused.load() & 1, 1);
     EXPECT_EQ(hook_request.load(), 1);
-    window_message_hook(2, key_pause, 0);
+    window_message_hook(window_message_key, key_pause, 0);
     EXPECT_EQ(program_paused.load() & 1, 1) << "releasing Pause does not resume";
 
     press_and_release('a');
@@ -92,12 +92,12 @@ TEST_F(keyboard_test, enter_without_alt_is_an_ordinary_key) {
 }
 
 TEST_F(keyboard_test, message_hook_types) {
-    EXPECT_EQ(window_message_hook(1, 0, 0), 0);
+    EXPECT_EQ(window_message_hook(window_message_close, 0, 0), 0);
     EXPECT_EQ(close_request.load(), 1u);
-    EXPECT_EQ(window_message_hook(2, 'a', 1), -1);
+    EXPECT_EQ(window_message_hook(window_message_key, 'a', 1), -1);
     EXPECT_TRUE(held().empty());
-    EXPECT_EQ(window_message_hook(3, 5, -7), 0);
-    EXPECT_EQ(window_message_hook(3, -2, 3), 0);
+    EXPECT_EQ(window_message_hook(window_message_mouse_motion, 5, -7), 0);
+    EXPECT_EQ(window_message_hook(window_message_mouse_motion, -2, 3), 0);
     mouse_motion_total motion = mouse_motion_take();
     EXPECT_EQ(motion.dx, 3);
     EXPECT_EQ(motion.dy, -4);
@@ -129,10 +129,10 @@ TEST_F(keyboard_test, message_hook_keys) {
     };
     for (const hook_key_case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(window_message_hook(2, c.code, 1), c.taken ? 0 : -1);
+        EXPECT_EQ(window_message_hook(window_message_key, c.code, 1), c.taken ? 0 : -1);
         EXPECT_EQ(key_is_held(c.code), c.taken ? 1 : 0);
         EXPECT_EQ(window_key_code({window_key::message, c.code}), c.taken ? c.code : 0);
-        EXPECT_EQ(window_message_hook(2, c.code, 0), c.taken ? 0 : -1);
+        EXPECT_EQ(window_message_hook(window_message_key, c.code, 0), c.taken ? 0 : -1);
         EXPECT_TRUE(held().empty());
     }
 }

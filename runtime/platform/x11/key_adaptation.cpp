@@ -79,7 +79,7 @@ void deliver(window_key key, bool pressed, key_message_target message_target) {
         special_key(key.value, pressed);
         break;
     case window_key::message:
-        message_target(2, key.value, pressed ? 1 : 0);
+        message_target(window_message_key, key.value, pressed ? 1 : 0);
         break;
     default:
         break;

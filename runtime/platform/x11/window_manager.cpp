@@ -1,7 +1,9 @@
 // Leaving the maximised state through _NET_WM_STATE, and the configure-notification
-// watcher: a wire-to-event procedure that records the serial of every ConfigureNotify of
-// the window and passes the event on unchanged.
+// watcher: a wire-event handler that records the serial of every ConfigureNotify of the
+// window and passes the event on unchanged.
 #include "runtime/platform/x11/window_manager.h"
+
+#include "runtime/platform/x11/wire_hook.h"
 
 #include <atomic>
 
@@ -10,8 +12,6 @@
 
 namespace {
 
-using wire_proc = Bool (*)(Display*, XEvent*, xEvent*);
-
 // Set before the watcher is installed; the watcher only reads them.
 struct watch_state {
     Display* display = nullptr;
@@ -19,23 +19,21 @@ struct watch_state {
     Atom net_wm_state = None;
     Atom maximised_vertically = None;
     Atom maximised_horizontally = None;
-    wire_proc previous = nullptr;
     // Serial of the newest ConfigureNotify of the window; an event's serial is the last
     // request the server had processed when it generated the event.
     std::atomic<uint64_t> answered_serial{0};
 };
 watch_state watch;
 
-Bool on_configure_notify(Display* display, XEvent* event, xEvent* wire) {
-    const Bool keep = watch.previous(display, event, wire);
-    if (keep && event->xconfigure.window == watch.window) {
-        const uint64_t serial = event->xconfigure.serial;
+bool on_configure_notify(const XEvent& event) {
+    if (event.xconfigure.window == watch.window) {
+        const uint64_t serial = event.xconfigure.serial;
         uint64_t seen = watch.answered_serial.load(std::memory_order_relaxed);
         while (seen < serial && !watch.answered_serial.compare_exchange_weak(
                                     seen, serial, std::memory_order_release)) {
         }
     }
-    return keep;
+    return true;
 }
 
 } // namespace
@@ -47,8 +45,7 @@ void window_manager_watch(Display* display, Window window) {
     watch.net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
     watch.maximised_vertically = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     watch.maximised_horizontally = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    // Only the window thread reads this connection, and it is here.
-    watch.previous = XESetWireToEvent(display, ConfigureNotify, on_configure_notify);
+    wire_hook_handle(display, ConfigureNotify, on_configure_notify);
 }
 
 uint64_t window_manager_leave_maximised() {

@@ -13,10 +13,32 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 using wire_proc = Bool (*)(Display*, XEvent*, xEvent*);
+
+// The one table of wire-to-event procedures: per event type, the procedure Xlib had before
+// and what this backend does with the converted event.
+struct wire_table {
+    std::array<wire_proc, LASTEvent> previous{};
+    std::array<wire_event_handler, LASTEvent> handlers{};
+};
+wire_table wire;
+
+template <int type> Bool on_wire(Display* display, XEvent* event, xEvent* wire_event) {
+    const Bool keep = wire.previous[type](display, event, wire_event);
+    if (!keep) return keep;
+    return wire.handlers[type](*event) ? keep : False;
+}
+
+template <size_t... types>
+constexpr std::array<wire_proc, sizeof...(types)> wire_procs(std::index_sequence<types...>) {
+    return {on_wire<static_cast<int>(types)>...};
+}
+constexpr std::array<wire_proc, LASTEvent> procs_by_type =
+    wire_procs(std::make_index_sequence<LASTEvent>{});
 
 enum class event_kind : uint8_t { close, key, keymap };
 
@@ -37,10 +59,6 @@ struct hook_state {
     Atom delete_window = None;
     unsigned alt_mask = Mod1Mask;
     unsigned num_lock_mask = Mod2Mask;
-    wire_proc previous_client = nullptr;
-    wire_proc previous_press = nullptr;
-    wire_proc previous_release = nullptr;
-    wire_proc previous_keymap = nullptr;
     // Single producer (the hook, serialised by the display lock), single consumer.
     std::array<hook_event, queue_size> queue{};
     std::atomic<uint32_t> head{0};
@@ -60,43 +78,31 @@ bool ours(const XEvent* event) {
     return event->xany.window == hook.window;
 }
 
-Bool on_client_message(Display* display, XEvent* event, xEvent* wire) {
-    const Bool keep = hook.previous_client(display, event, wire);
-    if (!keep || !ours(event) || event->xclient.message_type != hook.protocols ||
-        static_cast<Atom>(event->xclient.data.l[0]) != hook.delete_window)
-        return keep;
+bool on_client_message(const XEvent& event) {
+    if (!ours(&event) || event.xclient.message_type != hook.protocols ||
+        static_cast<Atom>(event.xclient.data.l[0]) != hook.delete_window)
+        return true;
     push({});
-    return False;
+    return false;
 }
 
-Bool on_key(wire_proc previous, Display* display, XEvent* event, xEvent* wire) {
-    const Bool keep = previous(display, event, wire);
-    if (!keep || !ours(event)) return keep;
+bool on_key(const XEvent& event) {
+    if (!ours(&event)) return true;
     hook_event e;
     e.kind = event_kind::key;
-    e.key = event->xkey;
+    e.key = event.xkey;
     push(e);
-    return False;
-}
-
-Bool on_key_press(Display* display, XEvent* event, xEvent* wire) {
-    return on_key(hook.previous_press, display, event, wire);
-}
-
-Bool on_key_release(Display* display, XEvent* event, xEvent* wire) {
-    return on_key(hook.previous_release, display, event, wire);
+    return false;
 }
 
 // Sent after the window gets the keyboard (focus in, also at the end of a window manager's
 // grab); only this window asks for it on this connection.
-Bool on_keymap(Display* display, XEvent* event, xEvent* wire) {
-    const Bool keep = hook.previous_keymap(display, event, wire);
-    if (!keep) return keep;
+bool on_keymap(const XEvent& event) {
     hook_event e;
     e.kind = event_kind::keymap;
-    std::memcpy(e.keys.data(), event->xkeymap.key_vector, e.keys.size());
+    std::memcpy(e.keys.data(), event.xkeymap.key_vector, e.keys.size());
     push(e);
-    return keep;
+    return true;
 }
 
 int modifiers_of(unsigned state) {
@@ -136,6 +142,15 @@ unsigned modifier_mask(Display* display, KeySym keysym, unsigned fallback) {
 
 } // namespace
 
+void wire_hook_handle(Display* display, int event_type, wire_event_handler handler) {
+    if (display == nullptr || event_type < 0 || event_type >= LASTEvent) return;
+    const auto type = static_cast<size_t>(event_type);
+    // Only the window thread reads this connection, and it is here, so no event can reach
+    // the procedure before the previous one and the handler are stored.
+    wire.handlers[type] = handler;
+    wire.previous[type] = XESetWireToEvent(display, event_type, procs_by_type[type]);
+}
+
 void wire_hook_install(Display* display, Window window) {
     if (display == nullptr || hook.display != nullptr) return;
     hook.display = display;
@@ -147,12 +162,10 @@ void wire_hook_install(Display* display, Window window) {
     // A held key repeats as presses alone, as the keyboard translation expects.
     Bool repeat_detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &repeat_detectable);
-    // Only the window thread reads this connection, and it is here, so no event can reach
-    // a hook before its previous procedure is stored.
-    hook.previous_client = XESetWireToEvent(display, ClientMessage, on_client_message);
-    hook.previous_press = XESetWireToEvent(display, KeyPress, on_key_press);
-    hook.previous_release = XESetWireToEvent(display, KeyRelease, on_key_release);
-    hook.previous_keymap = XESetWireToEvent(display, KeymapNotify, on_keymap);
+    wire_hook_handle(display, ClientMessage, on_client_message);
+    wire_hook_handle(display, KeyPress, on_key);
+    wire_hook_handle(display, KeyRelease, on_key);
+    wire_hook_handle(display, KeymapNotify, on_keymap);
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) != 0)
         XSelectInput(display, window,
@@ -167,7 +180,7 @@ int32_t wire_hook_drain(void (*deliver)(int32_t type, int32_t a, int32_t b)) {
         hook.tail.store(++t, std::memory_order_release);
         switch (e.kind) {
         case event_kind::close:
-            deliver(1, 0, 0);
+            deliver(window_message_close, 0, 0);
             break;
         case event_kind::key:
             handle_key(e.key, deliver);

@@ -14,13 +14,22 @@
 
 #include <cstdint>
 
+// What the backend does with an event as Xlib converts it from the wire: false drops it, so
+// the window library never sees it. Runs inside Xlib with the display locked: it must not
+// call Xlib.
+using wire_event_handler = bool (*)(const XEvent& event);
+// Chains handler before whatever procedure the connection had for event_type; one handler
+// per type. Window thread, before events of that type are read.
+void wire_hook_handle(Display* display, int event_type, wire_event_handler handler);
+
 // Hooks the connection's client-message, key and keymap events for window, asks for the
 // focus and keymap events, and makes auto-repeat send presses only. Call once, after the
 // window exists and before events are read for it.
 void wire_hook_install(Display* display, Window window);
 
-// Handles every queued event, oldest first. Hands deliver (1, 0, 0) for the close button
-// and (2, code, 1 or 0) for presses and releases of keys for the window message hook
-// (Pause, Break, keypad keys); other keys go to keyboard translation directly.
+// Handles every queued event, oldest first. Hands deliver (window_message_close, 0, 0) for
+// the close button and (window_message_key, code, 1 or 0) for presses and releases of keys
+// for the window message hook (Pause, Break, keypad keys); other keys go to keyboard
+// translation directly.
 // Returns how many events were handled.
 int32_t wire_hook_drain(void (*deliver)(int32_t type, int32_t a, int32_t b));

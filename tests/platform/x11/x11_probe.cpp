@@ -68,7 +68,7 @@ int print_key_state() {
 void print_message(int32_t type, int32_t a, int32_t b) {
     std::printf("message %d %d %d\n", type, a, b);
     std::fflush(stdout);
-    if (type == 2 && a == key_pause && b > 0) full_screen_cycle();
+    if (type == window_message_key && a == key_pause && b > 0) full_screen_cycle();
 }
 
 // Red left half, blue right half, green bottom 40 rows.
