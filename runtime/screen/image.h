@@ -76,7 +76,7 @@ int32_t release_image_index(int32_t index);
 int32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, int32_t mode);
 int32_t create_image(int32_t width, int32_t height, int32_t mode);
 void free_image(image_handle handle, uint32_t passed);
-// Index of the image a handle names, or 0 (after error 258 for a bad negative handle).
+// Index of the image a handle names, or 0 (after error_invalid_handle for a bad negative handle).
 int32_t resolve_image_handle(image_handle handle);
 void ensure_page(int32_t page);
 int32_t set_page_font(int32_t font, image_record* record);
@@ -90,9 +90,9 @@ image_handle display_page_handle();
 image_record* image_at(int32_t index);
 int32_t image_next_unused_index();
 
-// Limits: indices stop below the hardware-image handle range (reaching it is critical error
-// 502); widths and heights fit the records' 16-bit fields; page numbers stop at
-// max_page_number (error 5 beyond it).
+// Limits: indices stop below the hardware-image handle range (reaching it is the critical
+// error_memory_image_table); widths and heights fit the records' 16-bit fields; page numbers
+// stop at max_page_number (error_illegal_function_call beyond it).
 constexpr int32_t image_index_limit = 8388608;
 constexpr int32_t max_image_side = 65535;
 constexpr int32_t max_page_number = 65535;

@@ -134,18 +134,18 @@ void free_image(image_handle handle, uint32_t passed) {
     int32_t index = write_page_index;
     if (passed & 1) {
         if (handle >= 0) {
-            raise_error(5);
+            raise_error(error_illegal_function_call);
             return;
         }
         // Hardware images are not made on this program's road; their handles resolve to
-        // error 258 like any other index never handed out.
+        // error_invalid_handle like any other index never handed out.
         index = resolve_image_handle(handle);
         if (!index) return;
     }
     image_record* r = image_at(index);
     if (!r) return;
     if (r->storage_flags & screen_page) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     if (index == write_page_index) set_write_page(display_page_handle());

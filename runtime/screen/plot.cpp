@@ -56,7 +56,7 @@ void plot_with(float x, float y, uint32_t colour, uint32_t passed, bool backgrou
     if (error_pending() || !write_page) return;
     image_record* r = write_page;
     if (r->screen_mode == 0) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     graphics_state_block& g = r->graphics;
@@ -82,7 +82,7 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
     if (error_pending() || !write_page) return;
     image_record* r = write_page;
     if (r->text_surface || ((passed & 2) && !(passed & 1))) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     graphics_state_block& g = r->graphics;
@@ -93,7 +93,7 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
     }
     if (passed & 1) {
         if (x1 == x2 || y1 == y2) {
-            raise_error(5);
+            raise_error(error_illegal_function_call);
             return;
         }
         if (x1 > x2) std::swap(x1, x2);

@@ -82,8 +82,8 @@ void change_screen(int32_t mode) {
     if (!build_screen(mode, old_size)) {
         // Out of memory for the new screen: fall back to the start-up text screen, which
         // lives in conventional memory, so the current pages never point at released records.
-        raise_error(7);
-        if (!build_screen(0, text_size{0, 0})) critical_error(502);
+        raise_error(error_out_of_memory);
+        if (!build_screen(0, text_size{0, 0})) critical_error(error_memory_image_table);
     }
     write_page->graphics.turtle_angle = 0.0;
     write_page->graphics.turtle_scale = 1.0;
@@ -108,7 +108,7 @@ image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t pas
     bool mode_given = passed & 1;
     if (width <= 0 || height <= 0 || width > max_image_side || height > max_image_side ||
         (mode_given && !valid_new_image_mode(mode)) || (!mode_given && !write_page)) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return 0;
     }
     if (!mode_given) mode = write_page->screen_mode;
@@ -146,20 +146,20 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
         image_record* r =
             index < image_next_unused_index() ? image_at(static_cast<int32_t>(index)) : nullptr;
         if (!r) {
-            raise_error(258);
+            raise_error(error_invalid_handle);
             return;
         }
         if (index != current) {
             // Another page of the current screen would be released under itself.
             if (r->storage_flags & screen_page) {
-                raise_error(5);
+                raise_error(error_illegal_function_call);
                 return;
             }
             mode_change = true;
         }
     } else if (mode_given) {
         if ((mode >= 3 && mode <= 6) || mode > 13) {
-            raise_error(5);
+            raise_error(error_illegal_function_call);
             return;
         }
         image_record* r = image_at(current);
@@ -168,7 +168,7 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
     // Page numbers are checked before anything is created.
     if ((active_given && (active_page < 0 || active_page > max_page_number)) ||
         (visual_given && (visual_page < 0 || visual_page > max_page_number))) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     bool page_change = false;
@@ -218,11 +218,11 @@ void select_font(int32_t font, image_handle handle, uint32_t passed) {
     }
     if (!target) return;
     if (!valid_font(font)) {
-        raise_error(258);
+        raise_error(error_invalid_handle);
         return;
     }
     if (target->text_surface && !(font_flag_table[font] & font_monospace)) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     if (!(target->text_surface && (target->storage_flags & screen_page))) {
