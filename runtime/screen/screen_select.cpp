@@ -105,7 +105,7 @@ void make_active(int32_t page, int32_t index) {
 
 image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t passed) {
     if (error_pending()) return 0;
-    bool mode_given = passed & 1;
+    bool mode_given = passed & new_image_passed_mode;
     if (width <= 0 || height <= 0 || width > max_image_side || height > max_image_side ||
         (mode_given && !valid_new_image_mode(mode)) || (!mode_given && !write_page)) {
         raise_error(error_illegal_function_call);
@@ -118,7 +118,7 @@ image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t pas
         image_record* r = image_at(index);
         if (write_page->palette && r->palette)
             std::memcpy(r->palette, write_page->palette, 256 * sizeof(uint32_t));
-        select_font(write_page->font, -index, 1);
+        select_font(write_page->font, -index, font_passed_handle);
         r->foreground_colour = write_page->foreground_colour;
         r->background_colour = write_page->background_colour;
         r->transparent_colour = write_page->transparent_colour;
@@ -131,10 +131,11 @@ image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t pas
 void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_page, int32_t,
                    uint32_t passed) {
     if (error_pending()) return;
-    if (startup_screen_unchanged && !(passed == 1 && mode == 0)) startup_screen_unchanged = 0;
-    bool mode_given = passed & 1;
-    bool active_given = passed & 4;
-    bool visual_given = passed & 8;
+    if (startup_screen_unchanged && !(passed == screen_passed_mode && mode == 0))
+        startup_screen_unchanged = 0;
+    bool mode_given = passed & screen_passed_mode;
+    bool active_given = passed & screen_passed_active_page;
+    bool visual_given = passed & screen_passed_visual_page;
     if (active_given && !visual_given) {
         visual_page = active_page;
         visual_given = true;
@@ -211,7 +212,7 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
 void select_font(int32_t font, image_handle handle, uint32_t passed) {
     if (error_pending()) return;
     image_record* target = write_page;
-    if (passed & 1) {
+    if (passed & font_passed_handle) {
         int32_t index = resolve_image_handle(handle);
         if (!index) return;
         target = image_at(index);
