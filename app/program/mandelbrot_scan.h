@@ -140,12 +140,12 @@ line_12:
 line_14: {
     image_handle handle =
         new_image(static_cast<int32_t>(round_to_integer(l.pic_width)),
-                  static_cast<int32_t>(round_to_integer(l.pic_height)), 256, 1);
-    select_screen(handle, 0, 0, 0, 0, 1);
+                  static_cast<int32_t>(round_to_integer(l.pic_height)), 256, new_image_passed_mode);
+    select_screen(handle, 0, 0, 0, 0, screen_passed_mode);
 }
     STATEMENT_END(14, line_14);
 line_15:
-    set_window(l.xmin, l.ymin, l.xmax, l.ymax, 1);
+    set_window(l.xmin, l.ymin, l.xmax, l.ymax, window_passed_corners);
     STATEMENT_END(15, line_15);
 
 line_17_set_up:
@@ -215,7 +215,7 @@ line_29_test:
         STATEMENT_END(29, line_29_outside);
     }
 line_30:
-    plot_point(l.x, l.y, static_cast<uint32_t>(round_to_integer(l.colour)), 2);
+    plot_point(l.x, l.y, static_cast<uint32_t>(round_to_integer(l.colour)), point_passed_colour);
     watch.plotted(l.x, l.y, l.iter, l.colour);
     STATEMENT_END(30, line_30);
 

@@ -1,5 +1,5 @@
 // The power operator of compiled code: a^b in extended precision through the math library's
-// pow on doubles, with error 5 for a negative base and a fractional exponent.
+// pow on doubles, with error_illegal_function_call for a negative base and a fractional exponent.
 #pragma once
 
 #include "runtime/core/error.h"
@@ -32,7 +32,7 @@ inline long double power_operator(float a, int b) {
 
 inline long double power_operator(long double a, long double b) {
     if (a < 0 && !(b == static_cast<long double>(std::floor(static_cast<double>(b))))) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return 0;
     }
     const double base = static_cast<double>(a);

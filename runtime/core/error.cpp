@@ -34,7 +34,7 @@ void critical_error(int32_t code) {
 int32_t raise_error(int32_t code) {
     critical_error_text entry;
     if (critical_error_lookup(code, &entry)) critical_error(code);
-    if (code < 1) code = 5;
+    if (code < 1) code = error_illegal_function_call;
     // Any thread may raise; the first error since the last report wins.
     uint32_t current = 0;
     if (!pending_error.compare_exchange_strong(current, static_cast<uint32_t>(code),
@@ -74,7 +74,7 @@ void alert_number_box(int32_t n) {
 namespace {
 
 // A signal handler may not show a box (it allocates and locks), so the fault handler only
-// wakes this reporter, which raises the critical error 11 for the faulting thread.
+// wakes this reporter, which raises error_division_by_zero for the faulting thread.
 struct fault_reporter_state {
     sem_t wake{};
     std::atomic<bool> installed{false};
@@ -85,7 +85,7 @@ fault_reporter_state fault_reporter;
 void* report_arithmetic_fault(void*) {
     while (sem_wait(&fault_reporter.wake) != 0) {
     }
-    raise_error(11); // critical: ends the process
+    raise_error(error_division_by_zero); // critical: ends the process
     platform::process_exit(0);
 }
 
@@ -93,7 +93,8 @@ void* report_arithmetic_fault(void*) {
 // instruction again.
 void arithmetic_fault(int) {
     if (!fault_reporter.running.load(std::memory_order_acquire)) {
-        raise_error(11); // no reporter thread could be started: report from here
+        // No reporter thread could be started: report from here.
+        raise_error(error_division_by_zero);
         platform::process_exit(0);
     }
     sem_post(&fault_reporter.wake);

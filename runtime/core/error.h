@@ -7,13 +7,42 @@
 #include <atomic>
 #include <cstdint>
 
+// Error codes the runtime raises. The ordinary ones are recorded for the statement hook; the
+// critical ones end the process at once. Out of memory is critical where the failed allocation
+// leaves nothing to go on with: each such site has its own code, shown as "Critical Error #"
+// with the code less 500 (257 as #1).
+enum : int32_t {
+    error_illegal_function_call = 5,
+    error_out_of_memory = 7,
+    error_division_by_zero = 11, // critical
+    error_memory_general = 257,  // timer table and device states
+    error_invalid_handle = 258,
+    // The memory-block errors: critical when the hook reports them.
+    error_memory_block_first = 300,
+    error_memory_block_last = 313,
+    error_memory_numbered_first = 502,
+    error_memory_image_table = 502,
+    error_memory_free_index_stack = 503,
+    error_memory_static_area = 504,
+    error_memory_string_records = 508, // record blocks and the free record stack
+    error_memory_conventional_list = 509,
+    error_memory_main_list = 510,
+    error_memory_temporary_list = 511,
+    error_memory_main_pool = 512,
+    error_memory_conventional_area = 513,       // still too full after compaction
+    error_memory_conventional_descriptor = 514, // no room for a new string's descriptor
+    error_memory_fixed_descriptor = 515,        // no room for a fixed string's descriptor
+    error_memory_numbered_last = 518,
+};
+
 // Code of the raised, unreported error; 0 for none.
 extern std::atomic<uint32_t> pending_error;
 // Line number shown with the error; set by the statement hook.
 extern uint32_t error_line;
 
-// Records code (or 5 for codes below 1) unless an error is already pending; returns the
-// code now pending. Critical codes show their box and end the process with exit code 0.
+// Records code (or error_illegal_function_call for codes below 1) unless an error is already
+// pending; returns the code now pending. Critical codes show their box and end the process
+// with exit code 0.
 int32_t raise_error(int32_t code);
 
 // Shows "Out of memory" and the like for a critical code and ends the process (exit code 0).
@@ -35,7 +64,8 @@ void show_error_dialog();
 void alert_box(const char* text);
 void alert_number_box(int32_t n);
 
-// Makes arithmetic faults raise error 11 (critical: the process ends). SIGFPE handlers are
-// process-wide on Linux; the program thread installs it. The first call starts a small
-// reporter thread: the handler itself only wakes it, as a signal handler may not show a box.
+// Makes arithmetic faults raise error_division_by_zero (critical: the process ends). SIGFPE
+// handlers are process-wide on Linux; the program thread installs it. The first call starts a
+// small reporter thread: the handler itself only wakes it, as a signal handler may not show a
+// box.
 void install_arithmetic_fault_handler();

@@ -1,6 +1,8 @@
 // Error texts shown by the error dialog and the critical error boxes.
 #include "runtime/core/error_messages.h"
 
+#include "runtime/core/error.h"
+
 #include <cstdio>
 
 namespace {
@@ -105,10 +107,11 @@ const char* error_message(uint32_t code) {
 bool critical_error_lookup(int32_t code, critical_error_text* out) {
     // The out-of-memory codes name the allocation that failed: 257 is #1, 502 to 518 are
     // #2 to #18.
-    if (code == 257 || (code >= 502 && code <= 518)) {
+    if (code == error_memory_general ||
+        (code >= error_memory_numbered_first && code <= error_memory_numbered_last)) {
         out->message = "Out of memory";
         std::snprintf(out->caption, sizeof out->caption, "Critical Error #%d",
-                      code == 257 ? 1 : code - 500);
+                      code == error_memory_general ? 1 : code - 500);
         return true;
     }
     for (const message_entry& entry : plain_critical_table) {
@@ -122,7 +125,7 @@ bool critical_error_lookup(int32_t code, critical_error_text* out) {
 }
 
 void build_error_report(uint32_t code, uint32_t line, error_report* out) {
-    out->critical = code >= 300 && code <= 313;
+    out->critical = code >= error_memory_block_first && code <= error_memory_block_last;
     std::snprintf(out->text, sizeof out->text, "Line:%u\n%s%s", line, error_message(code),
                   out->critical ? "" : "\nContinue?");
     std::snprintf(out->caption, sizeof out->caption, "%s%u",

@@ -52,14 +52,14 @@ constexpr int32_t strig_ignored = -1;
 constexpr int32_t strig_invalid = -2;
 
 // Slot of event number n; strig_ignored for events beyond the table, strig_invalid (with
-// error 5 raised) for bad arguments. With strig_passed_event clear only the controller is
-// checked.
+// error_illegal_function_call raised) for bad arguments. With strig_passed_event clear only
+// the controller is checked.
 int32_t strig_slot(int32_t n, int32_t controller, int32_t passed) {
     bool has_event = (passed & strig_passed_event) != 0;
     bool has_controller = (passed & strig_passed_controller) != 0;
     if ((has_event && (n < 0 || n > 65535 || (n & 1) != 0)) ||
         (has_controller && (controller < 1 || controller > 65535))) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return strig_invalid;
     }
     if (!has_event) return strig_ignored;
@@ -154,7 +154,7 @@ void events_startup() {
 void set_key_handler(int32_t slot, int32_t handler_id, int32_t data_a, int32_t data_b) {
     if (error_pending()) return;
     if (slot < 1 || slot > 31) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     std::lock_guard guard(keyboard_lock);
@@ -168,7 +168,7 @@ void set_key_handler(int32_t slot, int32_t handler_id, int32_t data_a, int32_t d
 void set_key_state(int32_t slot, int32_t action) {
     if (error_pending()) return;
     if (slot < 0 || slot > 31) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     std::lock_guard guard(keyboard_lock);

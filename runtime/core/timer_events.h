@@ -30,7 +30,7 @@ extern hold_word timer_table_hold;
 void timer_events_startup();
 
 // A slot marked in use, off, without handler: the most recently freed one, else a new one
-// at the end (the table grows under the hold; no memory is critical error 257). Answers 0
+// at the end (the table grows under the hold; no memory is error_memory_general). Answers 0
 // and changes nothing while an error is pending.
 int32_t timer_slot_new();
 // Releases a slot for reuse. Slot 0, slots outside the table and slots not in use are

@@ -67,7 +67,7 @@ int32_t grow_timer_table() {
     int32_t count = slot_count();
     timer_event_record* old_table = table();
     auto* grown = new (std::nothrow) timer_event_record[static_cast<size_t>(count) + 1];
-    if (grown == nullptr) critical_error(257);
+    if (grown == nullptr) critical_error(error_memory_general);
     for (int32_t slot = 0; slot < count; ++slot)
         copy_record(old_table[slot], grown[slot]);
     timer_event_table.store(grown, std::memory_order_release);
@@ -82,7 +82,7 @@ void push_free_slot(int32_t slot) {
         int32_t capacity =
             free_slots.capacity == 0 ? free_stack_first_capacity : free_slots.capacity * 2;
         auto* grown = new (std::nothrow) int32_t[static_cast<size_t>(capacity)];
-        if (grown == nullptr) critical_error(257);
+        if (grown == nullptr) critical_error(error_memory_general);
         for (int32_t i = 0; i < free_slots.count; ++i)
             grown[i] = free_slots.slots[i];
         delete[] free_slots.slots;
@@ -103,7 +103,7 @@ void cancel_due_event(timer_event_record& record) {
 void timer_events_startup() {
     delete[] table();
     auto* first = new (std::nothrow) timer_event_record[1];
-    if (first == nullptr) critical_error(257);
+    if (first == nullptr) critical_error(error_memory_general);
     first[0].in_use.store(1, std::memory_order_relaxed);
     timer_event_table.store(first, std::memory_order_release);
     timer_slot_count.store(1, std::memory_order_release);
@@ -135,7 +135,7 @@ void set_timer_handler(int32_t slot, double interval, int32_t handler_id, int32_
                        int32_t data_b) {
     if (error_pending()) return;
     if (!slot_in_use(slot)) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     timer_event_record& record = table()[slot];
@@ -152,7 +152,7 @@ void set_timer_state(int32_t slot, int32_t action, int32_t passed) {
     if (error_pending()) return;
     if ((passed & timer_passed_slot) == 0) slot = 0;
     if (!slot_in_use(slot) || (action == event_free && slot == 0)) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     timer_event_record& record = table()[slot];

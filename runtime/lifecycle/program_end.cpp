@@ -25,7 +25,7 @@ void end_statement() {
     close_handled_by_program.store(0, std::memory_order_release);
     set_write_page(display_page_handle());
     const int32_t rows = text_grid_of(write_page).rows;
-    set_text_region(rows, rows, 1);
+    set_text_region(rows, rows, text_region_passed_bounds);
 
     const int32_t mark = temporary_mark();
     print_string(empty_string, 1);

@@ -66,11 +66,11 @@ int32_t set_page_font(int32_t font, image_record* record) {
 void ensure_page(int32_t page) {
     if (page < 0) return;
     if (page > max_page_number) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     if (!page_table_reserve(page + 1)) {
-        raise_error(7);
+        raise_error(error_out_of_memory);
         return;
     }
     if (page_table[page] != 0) return;
@@ -99,7 +99,7 @@ int32_t resolve_image_handle(image_handle handle) {
     if (handle >= 0) return page_index(handle);
     int64_t index = -static_cast<int64_t>(handle);
     if (index >= image_next_unused_index() || !image_at(static_cast<int32_t>(index))) {
-        raise_error(258);
+        raise_error(error_invalid_handle);
         return 0;
     }
     return static_cast<int32_t>(index);

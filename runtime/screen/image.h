@@ -8,18 +8,24 @@
 
 #include <cstdint>
 
+// How graphics coordinates map to pixels.
+enum : uint8_t { coordinates_pixels = 0, coordinates_view_port = 1, coordinates_window = 2 };
+
 // Fields from view_x1 to turtle_scale, copied between pages as one unit.
 struct graphics_state_block {
     int32_t view_x1, view_y1, view_x2, view_y2;
     int32_t view_offset_x, view_offset_y;
     float graphics_x, graphics_y;
-    uint8_t coordinate_mode; // 0 pixels, 1 view port, 2 coordinate window
+    uint8_t coordinate_mode; // coordinates_*
     float scale_x, scale_y;
     float offset_x, offset_y;
     float window_x1, window_y1, window_x2, window_y2;
     double turtle_angle;
     double turtle_scale;
 };
+
+// Which pixels of a character cell printing writes.
+enum : uint8_t { print_glyph_pixels = 1, print_background_pixels = 2 };
 
 enum : uint32_t {
     palette_owned = 1u << 0,
@@ -56,7 +62,7 @@ struct image_record {
     int32_t transparent_colour;
     uint8_t alpha_disabled;
     uint8_t line_end_hold;
-    uint8_t print_mode; // 1 glyph pixels, 2 background pixels, 3 both
+    uint8_t print_mode; // print_glyph_pixels, print_background_pixels or both
     graphics_state_block graphics;
 };
 
@@ -75,8 +81,10 @@ int32_t new_image_index();
 int32_t release_image_index(int32_t index);
 int32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, int32_t mode);
 int32_t create_image(int32_t width, int32_t height, int32_t mode);
+// Without the handle the write page is freed.
+enum : uint32_t { free_image_passed_handle = 1 };
 void free_image(image_handle handle, uint32_t passed);
-// Index of the image a handle names, or 0 (after error 258 for a bad negative handle).
+// Index of the image a handle names, or 0 (after error_invalid_handle for a bad negative handle).
 int32_t resolve_image_handle(image_handle handle);
 void ensure_page(int32_t page);
 int32_t set_page_font(int32_t font, image_record* record);
@@ -90,9 +98,9 @@ image_handle display_page_handle();
 image_record* image_at(int32_t index);
 int32_t image_next_unused_index();
 
-// Limits: indices stop below the hardware-image handle range (reaching it is critical error
-// 502); widths and heights fit the records' 16-bit fields; page numbers stop at
-// max_page_number (error 5 beyond it).
+// Limits: indices stop below the hardware-image handle range (reaching it is the critical
+// error_memory_image_table); widths and heights fit the records' 16-bit fields; page numbers
+// stop at max_page_number (error_illegal_function_call beyond it).
 constexpr int32_t image_index_limit = 8388608;
 constexpr int32_t max_image_side = 65535;
 constexpr int32_t max_page_number = 65535;

@@ -56,7 +56,7 @@ int32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, int32
     r->bytes_per_pixel = layout.bytes_per_pixel;
     r->bits_per_pixel = layout.bits_per_pixel;
     r->font = layout.font;
-    r->print_mode = 3;
+    r->print_mode = print_glyph_pixels | print_background_pixels;
     r->graphics.turtle_angle = 0.0;
     r->graphics.turtle_scale = 1.0;
     if (mode == 0) {
@@ -132,20 +132,20 @@ void destroy_image(int32_t index) {
 void free_image(image_handle handle, uint32_t passed) {
     if (pending_error.load(std::memory_order_acquire)) return;
     int32_t index = write_page_index;
-    if (passed & 1) {
+    if (passed & free_image_passed_handle) {
         if (handle >= 0) {
-            raise_error(5);
+            raise_error(error_illegal_function_call);
             return;
         }
         // Hardware images are not made on this program's road; their handles resolve to
-        // error 258 like any other index never handed out.
+        // error_invalid_handle like any other index never handed out.
         index = resolve_image_handle(handle);
         if (!index) return;
     }
     image_record* r = image_at(index);
     if (!r) return;
     if (r->storage_flags & screen_page) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     if (index == write_page_index) set_write_page(display_page_handle());

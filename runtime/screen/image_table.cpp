@@ -42,10 +42,10 @@ int32_t grow_table() {
 } // namespace
 
 void image_table_init() {
-    if (table.table_capacity == 0 && !grow_table()) critical_error(502);
+    if (table.table_capacity == 0 && !grow_table()) critical_error(error_memory_image_table);
     if (!table.free_index_stack) {
         table.free_index_stack = static_cast<int32_t*>(runtime_malloc(stack_step * sizeof(int32_t)));
-        if (!table.free_index_stack) critical_error(503);
+        if (!table.free_index_stack) critical_error(error_memory_free_index_stack);
         table.free_capacity = stack_step;
     }
     page_table_reserve(1);
@@ -73,7 +73,8 @@ int32_t new_image_index() {
     if (table.free_top >= 0) {
         index = table.free_index_stack[table.free_top--];
     } else {
-        if (table.next_unused_index == table.table_capacity && !grow_table()) critical_error(502);
+        if (table.next_unused_index == table.table_capacity && !grow_table())
+            critical_error(error_memory_image_table);
         index = table.next_unused_index++;
     }
     slot(index)->in_use = 1;
@@ -87,7 +88,7 @@ int32_t release_image_index(int32_t index) {
     if (table.free_top >= table.free_capacity - 1) {
         auto* grown = static_cast<int32_t*>(runtime_realloc(
             table.free_index_stack, (table.free_capacity + stack_step) * sizeof(int32_t)));
-        if (!grown) critical_error(503);
+        if (!grown) critical_error(error_memory_free_index_stack);
         table.free_index_stack = grown;
         table.free_capacity += stack_step;
     }

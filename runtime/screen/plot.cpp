@@ -32,8 +32,8 @@ bool map_cursor(const image_record* r, int32_t* px, int32_t* py) {
     extended y = g.graphics_y;
     int64_t offset_x = 0, offset_y = 0;
     int64_t x1 = 0, y1 = 0, x2 = r->width - 1, y2 = r->height - 1;
-    if (g.coordinate_mode != 0) {
-        if (g.coordinate_mode == 2) {
+    if (g.coordinate_mode != coordinates_pixels) {
+        if (g.coordinate_mode == coordinates_window) {
             x = x * g.scale_x + g.offset_x;
             y = y * g.scale_y + g.offset_y;
         }
@@ -56,18 +56,19 @@ void plot_with(float x, float y, uint32_t colour, uint32_t passed, bool backgrou
     if (error_pending() || !write_page) return;
     image_record* r = write_page;
     if (r->screen_mode == 0) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     graphics_state_block& g = r->graphics;
-    if (passed & 1) {
+    if (passed & point_passed_relative) {
         g.graphics_x = static_cast<float>(static_cast<extended>(g.graphics_x) + x);
         g.graphics_y = static_cast<float>(static_cast<extended>(g.graphics_y) + y);
     } else {
         g.graphics_x = x;
         g.graphics_y = y;
     }
-    if (!(passed & 2)) colour = background ? r->background_colour : r->foreground_colour;
+    if (!(passed & point_passed_colour))
+        colour = background ? r->background_colour : r->foreground_colour;
     r->draw_colour = colour;
     int32_t px = 0, py = 0;
     if (map_cursor(r, &px, &py)) write_pixel(px, py, colour);
@@ -81,28 +82,29 @@ bool is_zero(float v) {
 void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
     if (error_pending() || !write_page) return;
     image_record* r = write_page;
-    if (r->text_surface || ((passed & 2) && !(passed & 1))) {
-        raise_error(5);
+    if (r->text_surface ||
+        ((passed & window_passed_screen_orientation) && !(passed & window_passed_corners))) {
+        raise_error(error_illegal_function_call);
         return;
     }
     graphics_state_block& g = r->graphics;
     float cx = g.graphics_x, cy = g.graphics_y;
-    if (g.coordinate_mode == 2) {
+    if (g.coordinate_mode == coordinates_window) {
         cx = static_cast<float>(static_cast<extended>(g.graphics_x) * g.scale_x + g.offset_x);
         cy = static_cast<float>(static_cast<extended>(g.graphics_y) * g.scale_y + g.offset_y);
     }
-    if (passed & 1) {
+    if (passed & window_passed_corners) {
         if (x1 == x2 || y1 == y2) {
-            raise_error(5);
+            raise_error(error_illegal_function_call);
             return;
         }
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
-        bool screen_orientation = (passed & 2) != 0;
+        bool screen_orientation = (passed & window_passed_screen_orientation) != 0;
         if (!screen_orientation) std::swap(y1, y2); // y grows upward
         extended view_w = static_cast<extended>(g.view_x2) - g.view_x1;
         extended view_h = static_cast<extended>(g.view_y2) - g.view_y1;
-        g.coordinate_mode = 2;
+        g.coordinate_mode = coordinates_window;
         g.scale_x = static_cast<float>(view_w / (static_cast<extended>(x2) - x1));
         g.scale_y = static_cast<float>(view_h / (static_cast<extended>(y2) - y1));
         g.offset_x = static_cast<float>(-static_cast<extended>(x1) * g.scale_x);
@@ -123,7 +125,7 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
             return;
         }
     }
-    g.coordinate_mode = 1;
+    g.coordinate_mode = coordinates_view_port;
     g.scale_x = g.scale_y = 1.0f;
     g.offset_x = g.offset_y = 0.0f;
     g.window_x1 = g.window_y1 = 0.0f;
@@ -131,7 +133,7 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
     g.window_y2 = static_cast<float>(r->height - 1);
     if (g.view_x1 == 0 && g.view_y1 == 0 && g.view_x2 == r->width - 1 &&
         g.view_y2 == r->height - 1 && g.view_offset_x == 0 && g.view_offset_y == 0)
-        g.coordinate_mode = 0;
+        g.coordinate_mode = coordinates_pixels;
     g.graphics_x = cx;
     g.graphics_y = cy;
 }

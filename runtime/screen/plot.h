@@ -9,9 +9,13 @@
 extern uint8_t* blend_table; // 16 MiB
 extern uint8_t* alpha_table; // 64 KiB
 
-// passed bit 0: corners given; bit 1: screen orientation (y grows downward).
+// passed tells which optional arguments were given; the screen orientation makes y grow
+// downward.
+enum : uint32_t { window_passed_corners = 1, window_passed_screen_orientation = 2 };
 void set_window(float x1, float y1, float x2, float y2, uint32_t passed);
-// passed bit 0: relative to the graphics cursor; bit 1: colour given.
+// A relative point is an offset from the graphics cursor. Without the colour the page's
+// foreground colour is used (its background colour for plot_point_background).
+enum : uint32_t { point_passed_relative = 1, point_passed_colour = 2 };
 void plot_point(float x, float y, uint32_t colour, uint32_t passed);
 void plot_point_background(float x, float y, uint32_t colour, uint32_t passed);
 // Stores one colour at an already clipped pixel of the write page.

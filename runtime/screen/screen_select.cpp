@@ -75,8 +75,8 @@ void change_screen(int32_t mode) {
     if (!build_screen(mode, old_size)) {
         // Out of memory for the new screen: fall back to the start-up text screen, which
         // lives in conventional memory, so the current pages never point at released records.
-        raise_error(7);
-        if (!build_screen(0, text_size{0, 0})) critical_error(502);
+        raise_error(error_out_of_memory);
+        if (!build_screen(0, text_size{0, 0})) critical_error(error_memory_image_table);
     }
     write_page->graphics.turtle_angle = 0.0;
     write_page->graphics.turtle_scale = 1.0;
@@ -98,10 +98,10 @@ void make_active(int32_t page, int32_t index) {
 
 image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t passed) {
     if (error_pending()) return 0;
-    bool mode_given = passed & 1;
+    bool mode_given = passed & new_image_passed_mode;
     if (width <= 0 || height <= 0 || width > max_image_side || height > max_image_side ||
         (mode_given && !valid_new_image_mode(mode)) || (!mode_given && !write_page)) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return 0;
     }
     if (!mode_given) mode = write_page->screen_mode;
@@ -111,7 +111,7 @@ image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t pas
         image_record* r = image_at(index);
         if (write_page->palette && r->palette)
             std::memcpy(r->palette, write_page->palette, 256 * sizeof(uint32_t));
-        select_font(write_page->font, -index, 1);
+        select_font(write_page->font, -index, font_passed_handle);
         r->foreground_colour = write_page->foreground_colour;
         r->background_colour = write_page->background_colour;
         r->transparent_colour = write_page->transparent_colour;
@@ -124,10 +124,11 @@ image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t pas
 void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_page, int32_t,
                    uint32_t passed) {
     if (error_pending()) return;
-    if (startup_screen_unchanged && !(passed == 1 && mode == 0)) startup_screen_unchanged = 0;
-    bool mode_given = passed & 1;
-    bool active_given = passed & 4;
-    bool visual_given = passed & 8;
+    if (startup_screen_unchanged && !(passed == screen_passed_mode && mode == 0))
+        startup_screen_unchanged = 0;
+    bool mode_given = passed & screen_passed_mode;
+    bool active_given = passed & screen_passed_active_page;
+    bool visual_given = passed & screen_passed_visual_page;
     if (active_given && !visual_given) {
         visual_page = active_page;
         visual_given = true;
@@ -139,20 +140,20 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
         image_record* r =
             index < image_next_unused_index() ? image_at(static_cast<int32_t>(index)) : nullptr;
         if (!r) {
-            raise_error(258);
+            raise_error(error_invalid_handle);
             return;
         }
         if (index != current) {
             // Another page of the current screen would be released under itself.
             if (r->storage_flags & screen_page) {
-                raise_error(5);
+                raise_error(error_illegal_function_call);
                 return;
             }
             mode_change = true;
         }
     } else if (mode_given) {
         if ((mode >= 3 && mode <= 6) || mode > 13) {
-            raise_error(5);
+            raise_error(error_illegal_function_call);
             return;
         }
         image_record* r = image_at(current);
@@ -161,7 +162,7 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
     // Page numbers are checked before anything is created.
     if ((active_given && (active_page < 0 || active_page > max_page_number)) ||
         (visual_given && (visual_page < 0 || visual_page > max_page_number))) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     bool page_change = false;
@@ -204,18 +205,18 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
 void select_font(int32_t font, image_handle handle, uint32_t passed) {
     if (error_pending()) return;
     image_record* target = write_page;
-    if (passed & 1) {
+    if (passed & font_passed_handle) {
         int32_t index = resolve_image_handle(handle);
         if (!index) return;
         target = image_at(index);
     }
     if (!target) return;
     if (!valid_font(font)) {
-        raise_error(258);
+        raise_error(error_invalid_handle);
         return;
     }
     if (target->text_surface && !(font_flag_table[font] & font_monospace)) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return;
     }
     if (!(target->text_surface && (target->storage_flags & screen_page))) {

@@ -15,10 +15,18 @@ extern int32_t requested_text_rows;
 extern int32_t requested_text_font;
 extern int32_t last_active_page;
 
-// passed bit 0: mode given.
+// passed tells which optional arguments were given; without the mode the write page's.
+enum : uint32_t { new_image_passed_mode = 1 };
 image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t passed);
-// passed bits: 0 mode, 1 colour switch, 2 active page, 3 visual page, 4 fifth argument.
+enum : uint32_t {
+    screen_passed_mode = 1,
+    screen_passed_colour_switch = 2,
+    screen_passed_active_page = 4,
+    screen_passed_visual_page = 8,
+    screen_passed_fifth = 16,
+};
 void select_screen(int32_t mode, int32_t colour_switch, int32_t active_page, int32_t visual_page,
                    int32_t fifth, uint32_t passed);
-// passed bit 0: handle given.
+// Without the handle the write page's font changes.
+enum : uint32_t { font_passed_handle = 1 };
 void select_font(int32_t font, image_handle handle, uint32_t passed);

@@ -69,8 +69,8 @@ void screen_startup() {
     reset_screen_state();
     palettes_startup();
     font_glyphs_startup();
-    select_screen(0, 0, 0, 0, 0, 1);
+    select_screen(0, 0, 0, 0, 0, screen_passed_mode);
     startup_screen_unchanged = 1;
-    fill_icon(new_image(16, 16, 32, 1), 1);
-    fill_icon(new_image(32, 32, 32, 1), 2);
+    fill_icon(new_image(16, 16, 32, new_image_passed_mode), 1);
+    fill_icon(new_image(32, 32, 32, new_image_passed_mode), 2);
 }

@@ -37,8 +37,8 @@ void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
     int32_t x0 = (page->cursor_column - 1) * grid.cell_width;
     int32_t y0 = (page->cursor_row - 1) * grid.cell_height;
     int32_t columns = std::min(8, page->width - x0);
-    bool ink_pixels = page->print_mode & 1;
-    bool paper_pixels = page->print_mode & 2;
+    bool ink_pixels = page->print_mode & print_glyph_pixels;
+    bool paper_pixels = page->print_mode & print_background_pixels;
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             bool ink = glyph[row * 8 + column] != 0;

@@ -157,9 +157,9 @@ void set_text_region(int32_t top, int32_t bottom, uint32_t passed) {
     if (idle()) return;
     image_record* page = write_page;
     int32_t rows = text_grid_of(page).rows;
-    if (passed & 1) {
+    if (passed & text_region_passed_bounds) {
         if (top < 1 || top > rows || bottom < top || bottom > rows) {
-            raise_error(5);
+            raise_error(error_illegal_function_call);
             return;
         }
     } else {

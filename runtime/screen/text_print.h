@@ -34,8 +34,9 @@ void print_string(const runtime_string* s, int32_t line_end);
 void new_line();
 // Draws code c in the cursor's cell without moving the cursor.
 void draw_character(uint32_t c);
-// passed bit 0: top and bottom given; without them the region is the whole page. Homes
-// the cursor. Bad bounds raise error 5 and change nothing.
+// Without the bounds (text_region_passed_bounds) the region is the whole page. Homes the
+// cursor. Bad bounds raise error_illegal_function_call and change nothing.
+enum : uint32_t { text_region_passed_bounds = 1 };
 void set_text_region(int32_t top, int32_t bottom, uint32_t passed);
 // Mode 2 turns control characters off, any other mode on.
 void set_control_characters(int32_t mode);

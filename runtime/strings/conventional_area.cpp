@@ -58,7 +58,7 @@ void conventional_compact(size_t request) {
     strings.conventional_used = size_t(destination - conventional_area());
     if (request > strings.descriptor_offset ||
         strings.conventional_used > strings.descriptor_offset - request)
-        strings_out_of_memory(513);
+        strings_out_of_memory(error_memory_conventional_area);
 }
 
 void conventional_release(runtime_string* s) {

@@ -25,12 +25,12 @@ void pool_compact(size_t request) {
     if (request + 2 * strings.pool_used + pool_slack < strings.pool_size)
         return;
     if (request > SIZE_MAX / 4 || strings.pool_size > SIZE_MAX / 4)
-        strings_out_of_memory(512);
+        strings_out_of_memory(error_memory_main_pool);
     size_t size = request + 2 * strings.pool_size;
     auto old_start = std::uintptr_t(strings.pool);
     auto* grown = static_cast<uint8_t*>(strings_realloc(strings.pool, size));
     if (!grown)
-        strings_out_of_memory(512);
+        strings_out_of_memory(error_memory_main_pool);
     strings.pool = grown;
     strings.pool_size = size;
     for (int32_t i = 0; i < list.count; ++i)

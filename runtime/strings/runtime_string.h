@@ -47,7 +47,8 @@ int32_t string_not_equal(const runtime_string* left, const runtime_string* right
 
 // Transforming functions: the left or right count bytes, upper or lower case (ASCII). A
 // main-pool temporary operand is changed in place; any other operand is copied into a new
-// temporary (and freed if it was a temporary). A negative count raises error 5.
+// temporary (and freed if it was a temporary). A negative count raises
+// error_illegal_function_call.
 runtime_string* string_left(runtime_string* s, int32_t count);
 runtime_string* string_right(runtime_string* s, int32_t count);
 runtime_string* string_upper(runtime_string* s);

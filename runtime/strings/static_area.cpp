@@ -31,7 +31,7 @@ void take_block(size_t size) {
     if (!link || !bytes) {
         strings_release_memory(link);
         strings_release_memory(bytes);
-        strings_out_of_memory(504);
+        strings_out_of_memory(error_memory_static_area);
     }
     *link = static_block{area.newest, bytes};
     area.newest = link;
@@ -69,7 +69,7 @@ uint8_t* static_alloc(size_t n) {
         return old;
     }
     if (n > SIZE_MAX - 2 * area.size)
-        strings_out_of_memory(504);
+        strings_out_of_memory(error_memory_static_area);
     take_block(n + 2 * area.size);
     area.point = area.block + n;
     return area.block;

@@ -10,8 +10,8 @@
 // Allocates the first 1 MiB block (start-up). Called again it starts over: earlier blocks
 // are released, so only tests do that.
 void static_area_init();
-// Returns n bytes of uninitialised, never-moving storage; memory exhaustion is critical
-// error 504.
+// Returns n bytes of uninitialised, never-moving storage; memory exhaustion is the
+// critical error_memory_static_area.
 uint8_t* static_alloc(size_t n);
 // Returns the allocation point to a saved mark (procedure exit).
 void static_restore(uint8_t* mark);

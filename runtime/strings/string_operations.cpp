@@ -111,7 +111,7 @@ runtime_string* string_new(uint32_t length, bool temporary) {
     ensure_strings_initialised();
     // Lengths are signed 32-bit: a longer string cannot be held by any pool.
     if (length > uint32_t(INT32_MAX) - pool_slack)
-        strings_out_of_memory(512);
+        strings_out_of_memory(error_memory_main_pool);
     if (strings.pool_used + length + pool_slack > strings.pool_size)
         pool_compact(length + pool_slack);
     runtime_string* s = take_record();
@@ -137,7 +137,7 @@ runtime_string* string_new_conventional(uint32_t length, bool temporary) {
     if (temporary)
         temporary_push(s);
     else
-        conventional_push_descriptor(s, 514);
+        conventional_push_descriptor(s, error_memory_conventional_descriptor);
     return s;
 }
 
@@ -162,7 +162,7 @@ runtime_string* string_new_fixed(uint8_t* address, int32_t length, bool temporar
     if (temporary)
         temporary_push(s);
     else if (s->in_conventional_memory)
-        conventional_push_descriptor(s, 515);
+        conventional_push_descriptor(s, error_memory_fixed_descriptor);
     return s;
 }
 

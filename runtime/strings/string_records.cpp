@@ -16,7 +16,7 @@ runtime_string* take_record() {
         // The free stack shares the record supply's code: both hand out records.
         auto* block = static_cast<record_block*>(strings_calloc(1, sizeof(record_block)));
         if (!block)
-            strings_out_of_memory(508);
+            strings_out_of_memory(error_memory_string_records);
         block->previous = strings.current_block;
         strings.current_block = block;
         strings.block_used = 0;
@@ -30,7 +30,7 @@ void release_record(runtime_string* s) {
         auto* grown = static_cast<runtime_string**>(
             strings_realloc(strings.free_records, capacity * sizeof(runtime_string*)));
         if (!grown)
-            strings_out_of_memory(508);
+            strings_out_of_memory(error_memory_string_records);
         strings.free_records = grown;
         strings.free_capacity = capacity;
     }

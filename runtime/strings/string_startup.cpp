@@ -54,17 +54,18 @@ void strings_init() {
         static_cast<runtime_string**>(strings_malloc(strings.free_capacity * sizeof(void*)));
     strings.current_block = static_cast<record_block*>(strings_calloc(1, sizeof(record_block)));
     if (!strings.free_records || !strings.current_block)
-        strings_out_of_memory(508);
+        strings_out_of_memory(error_memory_string_records);
     strings.current_block->previous = nullptr;
     strings.pool_size = first_pool_size;
     strings.pool = static_cast<uint8_t*>(strings_malloc(strings.pool_size));
     if (!strings.pool)
-        strings_out_of_memory(512);
-    strings.main_list.slots = new_slots(first_list_capacity, 510);
+        strings_out_of_memory(error_memory_main_pool);
+    strings.main_list.slots = new_slots(first_list_capacity, error_memory_main_list);
     strings.main_list.capacity = first_list_capacity;
-    strings.conventional_list.slots = new_slots(first_list_capacity, 509);
+    strings.conventional_list.slots =
+        new_slots(first_list_capacity, error_memory_conventional_list);
     strings.conventional_list.capacity = first_list_capacity;
-    strings.temporaries = new_slots(first_list_capacity, 511);
+    strings.temporaries = new_slots(first_list_capacity, error_memory_temporary_list);
     strings.temporary_capacity = first_list_capacity;
     strings.initialised = true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/base/conventional_memory.h"
+#include "runtime/core/error.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <cstddef>
@@ -46,11 +47,11 @@ struct strings_state {
     uint8_t* pool = nullptr;
     size_t pool_size = 0;
     size_t pool_used = 0;
-    string_list main_list{nullptr, 0, 0, 510};
+    string_list main_list{nullptr, 0, 0, error_memory_main_list};
 
     size_t conventional_used = conventional_first_offset;
     size_t descriptor_offset = conventional_string_area_size;
-    string_list conventional_list{nullptr, 0, 0, 509};
+    string_list conventional_list{nullptr, 0, 0, error_memory_conventional_list};
 
     int32_t pool_compactions = 0;
     int32_t conventional_compactions = 0;

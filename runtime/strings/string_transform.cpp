@@ -26,7 +26,7 @@ runtime_string* part(runtime_string* s, int32_t count, bool from_right) {
     if (!s || s->length < 0)
         return s;
     if (count < 0) {
-        raise_error(5);
+        raise_error(error_illegal_function_call);
         return s;
     }
     if (s->length == 0 || count >= s->length)

@@ -4,6 +4,8 @@
 // Threads: program thread only (start-up before the program thread exists).
 #pragma once
 
+#include "runtime/core/error.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -12,5 +14,6 @@ void* strings_calloc(size_t count, size_t size);
 void* strings_realloc(void* block, size_t bytes);
 void strings_release_memory(void* block);
 
-// Reports exhaustion with its critical code (504, 508 to 515) and ends the process.
+// Reports exhaustion with its critical code (error_memory_static_area and the other
+// error_memory_* codes of the strings) and ends the process.
 [[noreturn]] void strings_out_of_memory(int32_t code);

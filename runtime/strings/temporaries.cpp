@@ -9,11 +9,11 @@ void temporary_push(runtime_string* s) {
     if (strings.temporary_top > strings.temporary_capacity) {
         int64_t capacity = int64_t{strings.temporary_capacity} * 2;
         if (capacity > INT32_MAX - 1)
-            strings_out_of_memory(511);
+            strings_out_of_memory(error_memory_temporary_list);
         auto* grown = static_cast<runtime_string**>(strings_realloc(
             strings.temporaries, size_t(capacity + 1) * sizeof(runtime_string*)));
         if (!grown)
-            strings_out_of_memory(511);
+            strings_out_of_memory(error_memory_temporary_list);
         std::memset(grown + strings.temporary_capacity + 1, 0,
                     size_t(capacity - strings.temporary_capacity) * sizeof(runtime_string*));
         strings.temporaries = grown;

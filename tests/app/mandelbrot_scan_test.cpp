@@ -235,7 +235,7 @@ struct fail_once_at {
     void statement(int32_t line) {
         if (line == failing_line && !raised) {
             raised = true;
-            raise_error(5);
+            raise_error(error_illegal_function_call);
         }
     }
     void plotted(float x, float y, float iter, float colour) {

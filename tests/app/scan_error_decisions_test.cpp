@@ -61,7 +61,7 @@ struct scripted_errors {
         if (line == 29) colours_at_29.push_back(*program_variables.colour);
         if (!triggered && line == c.trigger_line && ++seen == c.occurrence) {
             triggered = true;
-            raise_error(5);
+            raise_error(error_illegal_function_call);
         }
         if (triggered) checks.push_back(line);
     }
@@ -82,7 +82,7 @@ int32_t answer_in_turn(uint32_t code, uint32_t line) {
     size_t turn = script->reports.size();
     script->reports.push_back(static_cast<int32_t>(line));
     answer a = turn < script->c.answers.size() ? script->c.answers[turn] : answer{};
-    if (a.raise_again) raise_error(5);
+    if (a.raise_again) raise_error(error_illegal_function_call);
     return a.retry ? 1 : 0;
 }
 

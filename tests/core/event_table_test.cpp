@@ -116,7 +116,7 @@ TEST_F(event_table_test, bad_arguments_raise_error_5_and_change_nothing) {
 }
 
 TEST_F(event_table_test, a_pending_error_makes_every_operation_do_nothing) {
-    raise_error(258);
+    raise_error(error_invalid_handle);
     table_snapshot before = take_snapshot();
     set_key_handler(1, 7, 1, 2);
     set_key_state(0, event_on);

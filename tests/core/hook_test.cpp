@@ -15,7 +15,7 @@ TEST_F(statement_hook_test, with_nothing_to_do_clears_the_request_and_answers_no
 }
 
 TEST_F(statement_hook_test, reports_a_pending_error_with_the_line_and_goes_on) {
-    raise_error(5);
+    raise_error(error_illegal_function_call);
     EXPECT_FALSE(statement_hook(14));
     EXPECT_EQ(error_line, 14u);
     EXPECT_EQ(pending_error.load(), 0u);
@@ -83,7 +83,7 @@ TEST_F(statement_hook_test, holds_the_program_while_paused) {
 
 TEST_F(statement_hook_test, parks_when_the_process_is_ending) {
     exit_in_progress.store(1);
-    raise_error(5); // never reported once the process is ending
+    raise_error(error_illegal_function_call); // never reported once the process is ending
     EXPECT_TRUE(parks([] { statement_hook(8); }));
     EXPECT_TRUE(headless::shown_boxes().empty());
     EXPECT_EQ(stop_request.load(), 0);

@@ -48,7 +48,7 @@ struct timing_observer {
             platform::sleep_ms(static_cast<uint32_t>(column_delay_ms));
         if (line == error_line) {
             error_line = 0;
-            raise_error(5);
+            raise_error(error_illegal_function_call);
         }
     }
     void plotted(float, float, float, float) {}

@@ -27,10 +27,11 @@ void screen_steps::run(fuzz_input& input) {
     // equal to the screen's is no change, even when the screen is a program image of that
     // mode, so such an image is first replaced by another mode.
     if (screen_is_image)
-        select_screen(image_at(page_table[0])->screen_mode == 13 ? 0 : 13, 0, 0, 0, 0, 1);
-    select_screen(0, 0, 0, 0, 0, 1);
+        select_screen(image_at(page_table[0])->screen_mode == 13 ? 0 : 13, 0, 0, 0, 0,
+                      screen_passed_mode);
+    select_screen(0, 0, 0, 0, 0, screen_passed_mode);
     for (int32_t index : images_)
-        free_image(-index, 1);
+        free_image(-index, free_image_passed_handle);
     images_.clear();
     EXPECT_EQ(error(), 0u);
     expect_valid_table("the end");
@@ -99,7 +100,7 @@ void screen_steps::release(fuzz_input& input) {
     int32_t index = given ? (handle < 0 && handle != INT_MIN ? -handle : 0) : write_page_index;
     bool program_image =
         given && images_.count(index) && !(image_at(index)->storage_flags & screen_page);
-    free_image(handle, given ? 1 : 0);
+    free_image(handle, given ? uint32_t{free_image_passed_handle} : 0u);
     if (program_image) {
         EXPECT_EQ(error(), 0u) << "free_image(" << handle << ")";
         EXPECT_EQ(image_at(index), nullptr);
@@ -115,7 +116,7 @@ void screen_steps::step(fuzz_input& input) {
         auto oldest = std::find_if(images_.begin(), images_.end(), [](int32_t index) {
             return !(image_at(index)->storage_flags & screen_page);
         });
-        free_image(-*oldest, 1);
+        free_image(-*oldest, free_image_passed_handle);
         images_.erase(oldest);
     }
 

@@ -32,8 +32,8 @@ class program_end_test : public ::testing::Test {
 
     // The renderer's screen, with a picture to show that only the bottom row changes.
     static void make_picture_screen(int32_t width, int32_t height) {
-        image_handle handle = new_image(width, height, 256, 1);
-        select_screen(handle, 0, 0, 0, 0, 1);
+        image_handle handle = new_image(width, height, 256, new_image_passed_mode);
+        select_screen(handle, 0, 0, 0, 0, screen_passed_mode);
         for (int32_t i = 0; i < width * height; ++i)
             write_page->pixels[i] = 100;
     }

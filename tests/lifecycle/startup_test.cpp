@@ -97,7 +97,7 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     EXPECT_EQ(display_page_index, 2);
     EXPECT_EQ(display_page->text_surface, 1);
     EXPECT_EQ(startup_screen_unchanged, 1);
-    EXPECT_EQ(new_image(640, 480, 256, 1), -12);
+    EXPECT_EQ(new_image(640, 480, 256, new_image_passed_mode), -12);
 
     EXPECT_EQ(device_count, 2);
     EXPECT_EQ(device_table[1].name, "Keyboard");

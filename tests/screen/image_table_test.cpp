@@ -21,29 +21,29 @@ TEST_F(screen_test, startup_takes_indices_through_11) {
 TEST_F(screen_test, first_image_is_12_and_released_indices_come_back_in_reverse) {
     std::vector<image_handle> made;
     for (int i = 0; i < 4; ++i)
-        made.push_back(new_image(8 + i, 8, 256, 1));
+        made.push_back(new_image(8 + i, 8, 256, new_image_passed_mode));
     EXPECT_EQ(made, (std::vector<image_handle>{-12, -13, -14, -15}));
-    free_image(-13, 1);
-    free_image(-15, 1);
-    free_image(-12, 1);
-    EXPECT_EQ(new_image(3, 3, 13, 1), -12);
-    EXPECT_EQ(new_image(100, 1, 32, 1), -15);
-    EXPECT_EQ(new_image(1, 100, 0, 1), -13);
-    EXPECT_EQ(new_image(1, 1, 256, 1), -16);
+    free_image(-13, free_image_passed_handle);
+    free_image(-15, free_image_passed_handle);
+    free_image(-12, free_image_passed_handle);
+    EXPECT_EQ(new_image(3, 3, 13, new_image_passed_mode), -12);
+    EXPECT_EQ(new_image(100, 1, 32, new_image_passed_mode), -15);
+    EXPECT_EQ(new_image(1, 100, 0, new_image_passed_mode), -13);
+    EXPECT_EQ(new_image(1, 1, 256, new_image_passed_mode), -16);
     EXPECT_EQ(error(), 0u);
 }
 
 TEST_F(screen_test, release_of_index_not_live_changes_nothing) {
     for (int32_t index : {0, 1, -1, -5, 12, 4095, 4096, 1 << 30, INT32_MIN})
         EXPECT_EQ(release_image_index(index), 0) << index;
-    EXPECT_EQ(new_image(5, 5, 256, 1), -12);
+    EXPECT_EQ(new_image(5, 5, 256, new_image_passed_mode), -12);
 }
 
 TEST_F(screen_test, records_never_move_when_the_table_grows) {
     image_record* display = display_page;
-    image_record* first = image_at(-new_image(4, 4, 256, 1));
+    image_record* first = image_at(-new_image(4, 4, 256, new_image_passed_mode));
     for (int i = 0; i < 4200; ++i)
-        ASSERT_LT(new_image(1, 1, 256, 1), 0);
+        ASSERT_LT(new_image(1, 1, 256, new_image_passed_mode), 0);
     EXPECT_GT(image_next_unused_index(), 4096);
     EXPECT_EQ(image_at(12), first);
     EXPECT_EQ(image_at(2), display);
@@ -59,8 +59,8 @@ TEST_F(screen_test, bad_negative_handles_raise_258) {
 }
 
 TEST_F(screen_test, released_handle_is_invalid) {
-    image_handle handle = new_image(4, 4, 256, 1);
-    free_image(handle, 1);
+    image_handle handle = new_image(4, 4, 256, new_image_passed_mode);
+    free_image(handle, free_image_passed_handle);
     EXPECT_EQ(resolve_image_handle(handle), 0);
     EXPECT_EQ(error(), 258u);
 }
@@ -91,7 +91,7 @@ TEST_F(screen_test, free_image_refusals) {
     const refusal cases[] = {{0, 5}, {3, 5}, {-12, 5}, {-1, 258}, {-99, 258}};
     for (const refusal& c : cases) {
         pending_error.store(0);
-        free_image(c.handle, 1);
+        free_image(c.handle, free_image_passed_handle);
         EXPECT_EQ(error(), c.expected) << c.handle;
         EXPECT_NE(image_at(12), nullptr);
     }
@@ -99,7 +99,7 @@ TEST_F(screen_test, free_image_refusals) {
 
 TEST_F(screen_test, freeing_the_write_page_makes_the_display_page_the_write_page) {
     make_renderer_screen();
-    image_handle other = new_image(10, 10, 256, 1);
+    image_handle other = new_image(10, 10, 256, new_image_passed_mode);
     set_write_page(other);
     set_source_page(other);
     EXPECT_EQ(write_page_handle(), other);
@@ -127,7 +127,7 @@ TEST_F(screen_test, image_records_by_mode) {
         {16, 16, 32, 4, 32, 0xFFFFFFFF, 16, 1, 8, 8}, {80, 25, 0, 2, 16, 65535, 16, 24, 0, 0},
     };
     for (const expected_record& c : cases) {
-        image_record* r = image_at(-new_image(c.width, c.height, c.mode, 1));
+        image_record* r = image_at(-new_image(c.width, c.height, c.mode, new_image_passed_mode));
         ASSERT_NE(r, nullptr) << c.mode;
         EXPECT_EQ(r->bytes_per_pixel, c.bytes) << c.mode;
         EXPECT_EQ(r->bits_per_pixel, c.bits) << c.mode;
@@ -143,7 +143,7 @@ TEST_F(screen_test, image_records_by_mode) {
 }
 
 TEST_F(screen_test, new_text_image_holds_blank_cells) {
-    image_record* r = image_at(-new_image(80, 25, 0, 1));
+    image_record* r = image_at(-new_image(80, 25, 0, new_image_passed_mode));
     ASSERT_NE(r, nullptr);
     const auto* cells = reinterpret_cast<const uint16_t*>(r->pixels);
     for (int i = 0; i < 2000; ++i)
@@ -153,10 +153,10 @@ TEST_F(screen_test, new_text_image_holds_blank_cells) {
 }
 
 TEST_F(screen_test, renderer_image_is_index_12_with_clear_pixels) {
-    EXPECT_EQ(new_image(640, 480, 256, 1), -12);
+    EXPECT_EQ(new_image(640, 480, 256, new_image_passed_mode), -12);
     image_record* r = image_at(12);
     for (int i = 0; i < 640 * 480; ++i)
         ASSERT_EQ(r->pixels[i], 0) << i;
-    EXPECT_EQ(r->graphics.coordinate_mode, 0);
+    EXPECT_EQ(r->graphics.coordinate_mode, coordinates_pixels);
     EXPECT_EQ(r->transparent_colour, -1);
 }

@@ -59,12 +59,12 @@ TEST_F(screen_test, new_image_palettes_by_mode) {
         {7, 16, 0},
     };
     for (const entry& c : cases) {
-        image_record* r = image_at(-new_image(4, 4, c.mode, 1));
+        image_record* r = image_at(-new_image(4, 4, c.mode, new_image_passed_mode));
         ASSERT_NE(r, nullptr);
         ASSERT_NE(r->palette, nullptr);
         EXPECT_EQ(r->palette[c.index], c.colour) << "mode " << c.mode << " entry " << c.index;
     }
-    image_record* wide = image_at(-new_image(4, 4, 32, 1));
+    image_record* wide = image_at(-new_image(4, 4, 32, new_image_passed_mode));
     EXPECT_EQ(wide->palette, nullptr);
     EXPECT_EQ(wide->transparent_colour, 0);
 }
@@ -86,7 +86,7 @@ TEST_F(screen_test, default_colours_by_mode) {
                              {256, 15, 0},
                              {32, 0xFFFFFFFF, 0xFF000000}};
     for (const colours& c : cases) {
-        image_handle handle = new_image(2, 2, c.mode, 1);
+        image_handle handle = new_image(2, 2, c.mode, new_image_passed_mode);
         image_record* r = image_at(-handle);
         EXPECT_EQ(r->foreground_colour, c.foreground) << c.mode;
         EXPECT_EQ(r->background_colour, c.background) << c.mode;
@@ -108,7 +108,7 @@ TEST_F(screen_test, image_without_mode_copies_the_write_page) {
     page->palette[5] = 0xFF123456;
     page->foreground_colour = 44;
     page->background_colour = 3;
-    page->print_mode = 1;
+    page->print_mode = print_glyph_pixels;
     page->font = 8;
     image_record* copy = image_at(-new_image(64, 64, 0, 0));
     ASSERT_NE(copy, nullptr);
@@ -117,7 +117,7 @@ TEST_F(screen_test, image_without_mode_copies_the_write_page) {
     EXPECT_NE(copy->palette, page->palette);
     EXPECT_EQ(copy->foreground_colour, 44u);
     EXPECT_EQ(copy->background_colour, 3u);
-    EXPECT_EQ(copy->print_mode, 1);
+    EXPECT_EQ(copy->print_mode, print_glyph_pixels);
     EXPECT_EQ(copy->font, 8);
     EXPECT_EQ(copy->text_bottom_row, 7);
 }

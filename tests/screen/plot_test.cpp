@@ -25,7 +25,7 @@ std::vector<int> lit_pixels() {
 
 TEST_F(screen_test, renderer_window_worked_numbers) {
     make_renderer_screen();
-    set_window(-2.5f, -1.5f, 1.0f, 1.5f, 1);
+    set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
     ASSERT_EQ(error(), 0u);
     const graphics_state_block& g = write_page->graphics;
     EXPECT_EQ(g.scale_x, 182.57142639160156f);
@@ -36,7 +36,7 @@ TEST_F(screen_test, renderer_window_worked_numbers) {
     EXPECT_EQ(g.window_y1, 1.5f);
     EXPECT_EQ(g.window_x2, 1.0f);
     EXPECT_EQ(g.window_y2, -1.5f);
-    EXPECT_EQ(g.coordinate_mode, 2);
+    EXPECT_EQ(g.coordinate_mode, coordinates_window);
     EXPECT_EQ(g.graphics_x, -0.747261286f);
     EXPECT_EQ(g.graphics_y, -0.00313152396f);
 }
@@ -51,10 +51,10 @@ TEST_F(screen_test, renderer_window_sample_mappings) {
         {1.01f, 0.0f, -1, -1},  {-2.503f, 0.0f, -1, -1}, {0.0f, 1.51f, -1, -1},
     };
     make_renderer_screen();
-    set_window(-2.5f, -1.5f, 1.0f, 1.5f, 1);
+    set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
     for (const mapping& c : cases) {
         std::memset(write_page->pixels, 0, 640 * 480);
-        plot_point(c.x, c.y, 1031, 2);
+        plot_point(c.x, c.y, 1031, point_passed_colour);
         std::vector<int> expected;
         if (c.px >= 0) expected.push_back(c.py * 640 + c.px);
         EXPECT_EQ(lit_pixels(), expected) << c.x << ", " << c.y;
@@ -73,12 +73,13 @@ TEST_F(screen_test, plotting_in_pixel_coordinates) {
         int px, py; // -1: not stored
         uint8_t stored;
     };
+    const uint32_t given = point_passed_colour;
     const point cases[] = {
-        {2.5f, 0.5f, 1, 2, 2, 0, 1},      {3.5f, 1.5f, 1, 2, 4, 2, 1},
-        {-0.5f, 0, 1, 2, 0, 0, 1},        {-0.6f, 0, 1, 2, -1, -1, 0},
-        {639.5f, 0, 1, 2, -1, -1, 0},     {0, 479.5f, 1, 2, -1, -1, 0},
-        {300, 7, 300, 2, 300, 7, 44},     {5, 5, 0, 0, 5, 5, 15},
-        {6, 6, 0xFFFFFFFF, 2, 6, 6, 255},
+        {2.5f, 0.5f, 1, given, 2, 0, 1},      {3.5f, 1.5f, 1, given, 4, 2, 1},
+        {-0.5f, 0, 1, given, 0, 0, 1},        {-0.6f, 0, 1, given, -1, -1, 0},
+        {639.5f, 0, 1, given, -1, -1, 0},     {0, 479.5f, 1, given, -1, -1, 0},
+        {300, 7, 300, given, 300, 7, 44},     {5, 5, 0, 0, 5, 5, 15},
+        {6, 6, 0xFFFFFFFF, given, 6, 6, 255},
     };
     make_renderer_screen();
     for (const point& c : cases) {
@@ -98,8 +99,8 @@ TEST_F(screen_test, plotting_in_pixel_coordinates) {
 TEST_F(screen_test, relative_and_background_plots) {
     make_renderer_screen();
     write_page->background_colour = 9;
-    plot_point(10, 10, 3, 2);
-    plot_point(5, -2, 4, 3);
+    plot_point(10, 10, 3, point_passed_colour);
+    plot_point(5, -2, 4, point_passed_relative | point_passed_colour);
     EXPECT_EQ(pixel(15, 8), 4);
     plot_point_background(20, 20, 0, 0);
     EXPECT_EQ(pixel(20, 20), 9);
@@ -117,23 +118,23 @@ TEST_F(screen_test, huge_and_nan_coordinates_store_nothing) {
     };
     make_renderer_screen();
     for (const auto& c : cases) {
-        plot_point(c[0], c[1], 77, 2);
+        plot_point(c[0], c[1], 77, point_passed_colour);
         EXPECT_TRUE(lit_pixels().empty()) << c[0] << ", " << c[1];
     }
     // Through the window mapping too, and with view offsets that would shift a wrapped value.
-    set_window(-2.5f, -1.5f, 1.0f, 1.5f, 1);
+    set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
     for (const auto& c : cases) {
-        plot_point(c[0], c[1], 77, 2);
+        plot_point(c[0], c[1], 77, point_passed_colour);
         EXPECT_TRUE(lit_pixels().empty()) << c[0] << ", " << c[1];
     }
     graphics_state_block& g = write_page->graphics;
     set_window(0, 0, 0, 0, 0);
-    g.coordinate_mode = 1;
+    g.coordinate_mode = coordinates_view_port;
     g.view_offset_x = -100;
     g.view_x1 = 10;
     g.view_x2 = 20;
     for (const auto& c : cases) {
-        plot_point(c[0], c[1], 77, 2);
+        plot_point(c[0], c[1], 77, point_passed_colour);
         EXPECT_TRUE(lit_pixels().empty()) << c[0] << ", " << c[1];
     }
     EXPECT_EQ(error(), 0u);
@@ -142,18 +143,18 @@ TEST_F(screen_test, huge_and_nan_coordinates_store_nothing) {
 TEST_F(screen_test, view_port_clips_and_offsets) {
     make_renderer_screen();
     graphics_state_block& g = write_page->graphics;
-    g.coordinate_mode = 1;
+    g.coordinate_mode = coordinates_view_port;
     g.view_x1 = 100;
     g.view_y1 = 100;
     g.view_x2 = 199;
     g.view_y2 = 149;
     g.view_offset_x = 100;
     g.view_offset_y = 100;
-    plot_point(0, 0, 1, 2);
-    plot_point(99, 49, 2, 2);
-    plot_point(100, 0, 3, 2);
-    plot_point(-1, 0, 4, 2);
-    plot_point(0, 50, 5, 2);
+    plot_point(0, 0, 1, point_passed_colour);
+    plot_point(99, 49, 2, point_passed_colour);
+    plot_point(100, 0, 3, point_passed_colour);
+    plot_point(-1, 0, 4, point_passed_colour);
+    plot_point(0, 50, 5, point_passed_colour);
     EXPECT_EQ(lit_pixels(), (std::vector<int>{100 * 640 + 100, 149 * 640 + 199}));
 }
 
@@ -163,27 +164,27 @@ TEST_F(screen_test, view_port_clips_and_offsets) {
 TEST_F(screen_test, set_window_on_a_view_port) {
     make_renderer_screen();
     graphics_state_block& g = write_page->graphics;
-    g.coordinate_mode = 1;
+    g.coordinate_mode = coordinates_view_port;
     g.view_x1 = 100;
     g.view_y1 = 100;
     g.view_x2 = 199;
     g.view_y2 = 149;
     g.view_offset_x = 100;
     g.view_offset_y = 100;
-    set_window(0, 0, 10, 5, 1);
+    set_window(0, 0, 10, 5, window_passed_corners);
     ASSERT_EQ(error(), 0u);
-    EXPECT_EQ(g.coordinate_mode, 2);
+    EXPECT_EQ(g.coordinate_mode, coordinates_window);
     EXPECT_EQ(g.scale_x, 9.9f);
     EXPECT_EQ(g.scale_y, -9.8f);
     EXPECT_EQ(g.offset_y, 49.0f);
-    plot_point(0, 0, 1, 2);    // bottom-left of the port
-    plot_point(10, 5, 2, 2);   // top-right
-    plot_point(10.1f, 5, 3, 2); // one pixel right of the port
-    plot_point(0, -0.11f, 4, 2); // one pixel below
+    plot_point(0, 0, 1, point_passed_colour);      // bottom-left of the port
+    plot_point(10, 5, 2, point_passed_colour);     // top-right
+    plot_point(10.1f, 5, 3, point_passed_colour);  // one pixel right of the port
+    plot_point(0, -0.11f, 4, point_passed_colour); // one pixel below
     EXPECT_EQ(lit_pixels(), (std::vector<int>{100 * 640 + 199, 149 * 640 + 100}));
 
     set_window(0, 0, 0, 0, 0);
-    EXPECT_EQ(g.coordinate_mode, 1) << "the view port stays";
+    EXPECT_EQ(g.coordinate_mode, coordinates_view_port) << "the view port stays";
     EXPECT_EQ(g.scale_x, 1.0f);
     EXPECT_EQ(g.graphics_x, static_cast<float>(0 * 9.9f + 0.0f));
     EXPECT_EQ(g.graphics_y, static_cast<float>(-0.11f * -9.8f + 49.0f));
@@ -194,10 +195,15 @@ TEST_F(screen_test, set_window_refusals_keep_the_window) {
         float x1, y1, x2, y2;
         uint32_t passed;
     };
-    const bad_window cases[] = {
-        {1, 0, 1, 5, 1}, {0, 2, 5, 2, 1}, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 2}, {-1, -1, 1, 1, 2}};
+    const uint32_t corners = window_passed_corners;
+    const uint32_t screen = window_passed_screen_orientation; // without the corners
+    const bad_window cases[] = {{1, 0, 1, 5, corners},
+                                {0, 2, 5, 2, corners},
+                                {0, 0, 0, 0, corners},
+                                {0, 0, 0, 0, screen},
+                                {-1, -1, 1, 1, screen}};
     make_renderer_screen();
-    set_window(-2.5f, -1.5f, 1.0f, 1.5f, 1);
+    set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
     const graphics_state_block before = write_page->graphics;
     for (const bad_window& c : cases) {
         pending_error.store(0);
@@ -209,10 +215,10 @@ TEST_F(screen_test, set_window_refusals_keep_the_window) {
 
 TEST_F(screen_test, text_surfaces_refuse_windows_and_points) {
     const uint8_t before = conventional_memory[text_screen_memory];
-    set_window(0, 0, 10, 10, 1);
+    set_window(0, 0, 10, 10, window_passed_corners);
     EXPECT_EQ(error(), 5u);
     pending_error.store(0);
-    plot_point(0, 0, 65, 2);
+    plot_point(0, 0, 65, point_passed_colour);
     EXPECT_EQ(error(), 5u);
     EXPECT_EQ(write_page->graphics.graphics_x, 0.0f);
     EXPECT_EQ(conventional_memory[text_screen_memory], before);
@@ -220,11 +226,11 @@ TEST_F(screen_test, text_surfaces_refuse_windows_and_points) {
 
 TEST_F(screen_test, window_cleared_again) {
     make_renderer_screen();
-    set_window(-2.5f, -1.5f, 1.0f, 1.5f, 1);
-    plot_point(0, 0, 1, 2); // cursor at pixel (456.428558, 239.5)
+    set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
+    plot_point(0, 0, 1, point_passed_colour); // cursor at pixel (456.428558, 239.5)
     set_window(0, 0, 0, 0, 0);
     const graphics_state_block& g = write_page->graphics;
-    EXPECT_EQ(g.coordinate_mode, 0);
+    EXPECT_EQ(g.coordinate_mode, coordinates_pixels);
     EXPECT_EQ(g.scale_x, 1.0f);
     EXPECT_EQ(g.offset_y, 0.0f);
     EXPECT_EQ(g.window_x2, 639.0f);
@@ -234,16 +240,17 @@ TEST_F(screen_test, window_cleared_again) {
 
 TEST_F(screen_test, screen_orientation_window) {
     make_renderer_screen();
-    set_window(0, 0, 639, 479, 3);
-    EXPECT_EQ(write_page->graphics.coordinate_mode, 0);
+    set_window(0, 0, 639, 479, window_passed_corners | window_passed_screen_orientation);
+    EXPECT_EQ(write_page->graphics.coordinate_mode, coordinates_pixels);
     EXPECT_EQ(write_page->graphics.graphics_x, 320.0f);
-    set_window(0, 0, 63.9f, 47.9f, 3); // ten pixels per unit, y downward
-    EXPECT_EQ(write_page->graphics.coordinate_mode, 2);
-    plot_point(1, 2, 5, 2);
+    // Ten pixels per unit, y downward.
+    set_window(0, 0, 63.9f, 47.9f, window_passed_corners | window_passed_screen_orientation);
+    EXPECT_EQ(write_page->graphics.coordinate_mode, coordinates_window);
+    plot_point(1, 2, 5, point_passed_colour);
     EXPECT_EQ(lit_pixels(), (std::vector<int>{20 * 640 + 10}));
     // Reversed corners are sorted first.
-    set_window(63.9f, 47.9f, 0, 0, 3);
-    plot_point(3, 1, 6, 2);
+    set_window(63.9f, 47.9f, 0, 0, window_passed_corners | window_passed_screen_orientation);
+    plot_point(3, 1, 6, point_passed_colour);
     EXPECT_EQ(pixel(30, 10), 6);
 }
 
@@ -262,13 +269,13 @@ TEST_F(screen_test, blending_on_32_bit_pages) {
         {0x00000000, 0x40FF0000, 0, 0x40400000},
         {0xFF0000FF, 0xBFFF0000, 0, 0xFFBF0040},
     };
-    image_handle handle = new_image(4, 4, 32, 1);
+    image_handle handle = new_image(4, 4, 32, new_image_passed_mode);
     set_write_page(handle);
     auto* pixels = reinterpret_cast<uint32_t*>(write_page->pixels);
     for (const blend_case& c : cases) {
         pixels[5] = c.before;
         write_page->alpha_disabled = c.alpha_disabled;
-        plot_point(1, 1, c.colour, 2);
+        plot_point(1, 1, c.colour, point_passed_colour);
         EXPECT_EQ(pixels[5], c.after) << std::hex << c.before << " " << c.colour;
     }
 }

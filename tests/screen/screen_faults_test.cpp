@@ -63,7 +63,7 @@ TEST_F(screen_faults, new_image_answers_minus_1_for_each_failed_allocation) {
         for (;; ++n) {
             fresh_start();
             fail_allocation_number(n);
-            image_handle handle = new_image(64, 48, c.mode, 1);
+            image_handle handle = new_image(64, 48, c.mode, new_image_passed_mode);
             bool failed = allocation_failure_made();
             fail_allocation_number(0);
             if (!failed) {
@@ -72,9 +72,10 @@ TEST_F(screen_faults, new_image_answers_minus_1_for_each_failed_allocation) {
             }
             EXPECT_EQ(handle, -1) << "allocation " << n;
             EXPECT_EQ(error(), 0u) << "no error for storage that could not be had";
-            EXPECT_EQ(new_image(64, 48, c.mode, 1), -12) << "the half-made image gave back "
-                                                            "its index, allocation "
-                                                         << n;
+            EXPECT_EQ(new_image(64, 48, c.mode, new_image_passed_mode), -12)
+                << "the half-made image gave back "
+                   "its index, allocation "
+                << n;
             ASSERT_LT(n, 20);
         }
         EXPECT_EQ(n - 1, c.allocations);
@@ -89,11 +90,11 @@ TEST_F(screen_faults, failed_mode_change_raises_7_and_leaves_the_startup_text_sc
             fresh_start();
             // Mode 0 after mode 13 makes 40 by 25 text; the fallback is still 80 by 25.
             if (mode == 0) {
-                select_screen(13, 0, 0, 0, 0, 1);
+                select_screen(13, 0, 0, 0, 0, screen_passed_mode);
                 ASSERT_EQ(error(), 0u);
             }
             fail_allocation_number(n);
-            select_screen(mode, 0, 0, 0, 0, 1);
+            select_screen(mode, 0, 0, 0, 0, screen_passed_mode);
             bool failed = allocation_failure_made();
             fail_allocation_number(0);
             if (!failed) {
@@ -162,19 +163,19 @@ const critical_case critical_cases[] = {
     {"table_growth", "Critical Error #2: Out of memory",
      [] {
          while (image_next_unused_index() < 4096)
-             new_image(1, 1, 256, 1);
+             new_image(1, 1, 256, new_image_passed_mode);
          fail_allocation_number(1);
-         new_image(1, 1, 256, 1);
+         new_image(1, 1, 256, new_image_passed_mode);
      }},
     {"free_index_stack_growth", "Critical Error #3: Out of memory",
      [] {
          std::vector<image_handle> images;
          for (int i = 0; i < 4100; ++i)
-             images.push_back(new_image(1, 1, 256, 1));
+             images.push_back(new_image(1, 1, 256, new_image_passed_mode));
          // Freeing allocates nothing until the stack of free indices is full.
          fail_allocation_number(1);
          for (image_handle handle : images)
-             free_image(handle, 1);
+             free_image(handle, free_image_passed_handle);
      }},
 };
 

@@ -23,8 +23,8 @@ class screen_test : public ::testing::Test {
 
     // The renderer's screen: a 640 by 480, 256-colour image selected by handle.
     static image_handle make_renderer_screen() {
-        image_handle handle = new_image(640, 480, 256, 1);
-        select_screen(handle, 0, 0, 0, 0, 1);
+        image_handle handle = new_image(640, 480, 256, new_image_passed_mode);
+        select_screen(handle, 0, 0, 0, 0, screen_passed_mode);
         return handle;
     }
     static uint32_t error() { return pending_error.load(); }

@@ -76,7 +76,7 @@ TEST_F(screen_test, startup_text_screen) {
         ASSERT_EQ(conventional_memory[text_screen_memory + i], 32) << i;
         ASSERT_EQ(conventional_memory[text_screen_memory + i + 1], 7) << i;
     }
-    EXPECT_EQ(new_image(640, 480, 256, 1), -12);
+    EXPECT_EQ(new_image(640, 480, 256, new_image_passed_mode), -12);
 }
 
 TEST_F(screen_test, new_image_refuses_bad_sizes_and_modes) {
@@ -90,23 +90,25 @@ TEST_F(screen_test, new_image_refuses_bad_sizes_and_modes) {
     for (const bad_call& c : cases) {
         pending_error.store(0);
         screen_snapshot before = snapshot();
-        EXPECT_EQ(new_image(c.width, c.height, c.mode, 1), 0) << c.width << " " << c.mode;
+        EXPECT_EQ(new_image(c.width, c.height, c.mode, new_image_passed_mode), 0)
+            << c.width << " " << c.mode;
         EXPECT_EQ(error(), 5u);
         EXPECT_EQ(snapshot(), before);
     }
     pending_error.store(0);
-    EXPECT_EQ(new_image(1, 1, 256, 1), -12);
+    EXPECT_EQ(new_image(1, 1, 256, new_image_passed_mode), -12);
 }
 
 TEST_F(screen_test, nothing_happens_while_an_error_is_pending) {
     make_renderer_screen();
     screen_snapshot before = snapshot();
     pending_error.store(9);
-    EXPECT_EQ(new_image(10, 10, 256, 1), 0);
-    select_screen(12, 0, 0, 0, 0, 1);
-    select_screen(0, 0, 1, 1, 0, 13);
+    EXPECT_EQ(new_image(10, 10, 256, new_image_passed_mode), 0);
+    select_screen(12, 0, 0, 0, 0, screen_passed_mode);
+    select_screen(0, 0, 1, 1, 0,
+                  screen_passed_mode | screen_passed_active_page | screen_passed_visual_page);
     select_font(8, 0, 0);
-    free_image(-12, 1);
+    free_image(-12, free_image_passed_handle);
     set_write_page(-10);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(write_page->font, 16);
@@ -118,21 +120,24 @@ TEST_F(screen_test, select_screen_refusals_change_nothing) {
         int32_t mode, active, visual;
         uint32_t passed, expected;
     };
-    image_handle released = new_image(4, 4, 256, 1);
-    free_image(released, 1);
-    const bad_select cases[] = {{3, 0, 0, 1, 5},
-                                {6, 0, 0, 1, 5},
-                                {14, 0, 0, 1, 5},
-                                {256, 0, 0, 1, 5},
-                                {-1, 0, 0, 1, 258},
-                                {-99, 0, 0, 1, 258},
-                                {released, 0, 0, 1, 258},
-                                {INT32_MIN, 0, 0, 1, 258},
-                                {-3, 0, 0, 1, 5},
-                                {0, -1, 0, 4, 5},
-                                {0, 0, -2, 8, 5},
-                                {0, 1, -1, 12, 5},
-                                {0, max_page_number + 1, 0, 4, 5}};
+    image_handle released = new_image(4, 4, 256, new_image_passed_mode);
+    free_image(released, free_image_passed_handle);
+    const uint32_t mode = screen_passed_mode;
+    const uint32_t active = screen_passed_active_page;
+    const uint32_t visual = screen_passed_visual_page;
+    const bad_select cases[] = {{3, 0, 0, mode, 5},
+                                {6, 0, 0, mode, 5},
+                                {14, 0, 0, mode, 5},
+                                {256, 0, 0, mode, 5},
+                                {-1, 0, 0, mode, 258},
+                                {-99, 0, 0, mode, 258},
+                                {released, 0, 0, mode, 258},
+                                {INT32_MIN, 0, 0, mode, 258},
+                                {-3, 0, 0, mode, 5},
+                                {0, -1, 0, active, 5},
+                                {0, 0, -2, visual, 5},
+                                {0, 1, -1, active | visual, 5},
+                                {0, max_page_number + 1, 0, active, 5}};
     for (const bad_select& c : cases) {
         pending_error.store(0);
         screen_snapshot before = snapshot();
@@ -156,21 +161,21 @@ TEST_F(screen_test, image_as_screen_releases_the_text_pages) {
     EXPECT_TRUE(image_at(12)->storage_flags & screen_page);
     for (int32_t index = 2; index <= 9; ++index)
         EXPECT_EQ(image_at(index), nullptr) << index;
-    EXPECT_EQ(new_image(8, 8, 256, 1), -2);
-    EXPECT_EQ(new_image(8, 8, 256, 1), -9);
-    EXPECT_EQ(new_image(8, 8, 256, 1), -8);
+    EXPECT_EQ(new_image(8, 8, 256, new_image_passed_mode), -2);
+    EXPECT_EQ(new_image(8, 8, 256, new_image_passed_mode), -9);
+    EXPECT_EQ(new_image(8, 8, 256, new_image_passed_mode), -8);
 }
 
 TEST_F(screen_test, a_program_image_outlives_its_time_as_the_screen) {
     image_handle a = make_renderer_screen();
-    image_handle b = new_image(320, 200, 256, 1);
-    select_screen(b, 0, 0, 0, 0, 1);
+    image_handle b = new_image(320, 200, 256, new_image_passed_mode);
+    select_screen(b, 0, 0, 0, 0, screen_passed_mode);
     ASSERT_NE(image_at(-a), nullptr);
     EXPECT_FALSE(image_at(-a)->storage_flags & screen_page);
-    free_image(b, 1);
+    free_image(b, free_image_passed_handle);
     EXPECT_EQ(error(), 5u);
     pending_error.store(0);
-    free_image(a, 1);
+    free_image(a, free_image_passed_handle);
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(image_at(-a), nullptr);
 }
@@ -185,7 +190,7 @@ TEST_F(screen_test, classic_modes) {
         {8, 640, 200, 8, 24},   {9, 640, 350, 14, 24},  {10, 640, 350, 14, 24},
         {11, 640, 480, 16, 29}, {12, 640, 480, 16, 29}, {13, 320, 200, 8, 24}};
     for (const mode_case& c : cases) {
-        select_screen(c.mode, 0, 0, 0, 0, 1);
+        select_screen(c.mode, 0, 0, 0, 0, screen_passed_mode);
         ASSERT_EQ(error(), 0u) << c.mode;
         image_record* page = display_page;
         EXPECT_EQ(page, write_page);
@@ -200,7 +205,7 @@ TEST_F(screen_test, classic_modes) {
 
 TEST_F(screen_test, mode13_uses_conventional_memory_cleared) {
     std::memset(conventional_memory + mode13_screen_memory, 0x5A, 64000);
-    select_screen(13, 0, 0, 0, 0, 1);
+    select_screen(13, 0, 0, 0, 0, screen_passed_mode);
     image_record* page = display_page;
     EXPECT_EQ(page->pixels, conventional_memory + mode13_screen_memory);
     EXPECT_FALSE(page->storage_flags & pixels_owned);
@@ -209,10 +214,10 @@ TEST_F(screen_test, mode13_uses_conventional_memory_cleared) {
 }
 
 TEST_F(screen_test, text_size_of_the_old_screen_picks_the_graphics_font) {
-    select_screen(12, 0, 0, 0, 0, 1);
+    select_screen(12, 0, 0, 0, 0, screen_passed_mode);
     EXPECT_EQ(display_page->font, 16);
     select_font(8, 0, 0); // 80 x 60 text on the graphics page
-    select_screen(11, 0, 0, 0, 0, 1);
+    select_screen(11, 0, 0, 0, 0, screen_passed_mode);
     EXPECT_EQ(display_page->font, 8);
     EXPECT_EQ(display_page->text_bottom_row, 59);
 }
@@ -221,8 +226,9 @@ TEST_F(screen_test, same_screen_again_is_no_change) {
     image_handle handle = make_renderer_screen();
     screen_snapshot before = snapshot();
     fake_frame_builder builder;
-    select_screen(handle, 0, 0, 0, 0, 1);
-    select_screen(0, 0, 0, 0, 0, 4); // active page 0, which is already everything
+    select_screen(handle, 0, 0, 0, 0, screen_passed_mode);
+    // Active page 0, which is already everything.
+    select_screen(0, 0, 0, 0, 0, screen_passed_active_page);
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(builder.grants(), 0);
@@ -235,7 +241,7 @@ TEST_F(screen_test, screen_change_holds_the_running_frame_builder) {
     EXPECT_EQ(builder.grants(), 1);
     EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
     EXPECT_EQ(frame_cache_valid.load(), 0);
-    select_screen(12, 0, 0, 0, 0, 1);
+    select_screen(12, 0, 0, 0, 0, screen_passed_mode);
     EXPECT_EQ(builder.grants(), 2);
     EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
 }
@@ -285,10 +291,11 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
 }
 
 TEST_F(screen_test, pages_of_a_classic_screen) {
-    select_screen(12, 0, 0, 0, 0, 1);
+    select_screen(12, 0, 0, 0, 0, screen_passed_mode);
     image_record* page0 = display_page;
     page0->graphics.graphics_x = 77;
-    select_screen(0, 0, 2, 0, 0, 12); // draw on page 2, keep showing page 0
+    // Draw on page 2, keep showing page 0.
+    select_screen(0, 0, 2, 0, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(display_page, page0);
     ASSERT_NE(write_page, page0);
@@ -300,7 +307,8 @@ TEST_F(screen_test, pages_of_a_classic_screen) {
 
     write_page->foreground_colour = 4;
     write_page->cursor_row = 29;
-    select_screen(0, 0, 2, 2, 0, 12); // show page 2 as well
+    // Show page 2 as well.
+    select_screen(0, 0, 2, 2, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(display_page, write_page);
     EXPECT_EQ(write_page->foreground_colour, 15u);
     EXPECT_EQ(write_page->cursor_row, 29);
@@ -308,9 +316,9 @@ TEST_F(screen_test, pages_of_a_classic_screen) {
 }
 
 TEST_F(screen_test, startup_screen_flag_survives_only_a_plain_mode_0) {
-    select_screen(0, 0, 0, 0, 0, 1);
+    select_screen(0, 0, 0, 0, 0, screen_passed_mode);
     EXPECT_EQ(startup_screen_unchanged, 1);
-    select_screen(0, 0, 0, 0, 0, 5);
+    select_screen(0, 0, 0, 0, 0, screen_passed_mode | screen_passed_active_page);
     EXPECT_EQ(startup_screen_unchanged, 0);
 }
 
@@ -320,19 +328,20 @@ TEST_F(screen_test, select_font_rules) {
         image_handle handle;
         uint32_t passed, expected_error;
     };
-    image_handle graphics = new_image(640, 480, 256, 1);
+    image_handle graphics = new_image(640, 480, 256, new_image_passed_mode);
+    const uint32_t given = font_passed_handle;
     const font_case cases[] = {
-        {8, graphics, 1, 0},    {14, graphics, 1, 0},   {9, graphics, 1, 0},
-        {10, graphics, 1, 258}, {13, graphics, 1, 258}, {18, graphics, 1, 258},
-        {31, graphics, 1, 258}, {32, graphics, 1, 258}, {48, graphics, 1, 258},
-        {-8, graphics, 1, 258}, {8, -1, 1, 258},        {8, -500, 1, 258}};
+        {8, graphics, given, 0},    {14, graphics, given, 0},   {9, graphics, given, 0},
+        {10, graphics, given, 258}, {13, graphics, given, 258}, {18, graphics, given, 258},
+        {31, graphics, given, 258}, {32, graphics, given, 258}, {48, graphics, given, 258},
+        {-8, graphics, given, 258}, {8, -1, given, 258},        {8, -500, given, 258}};
     for (const font_case& c : cases) {
         pending_error.store(0);
         select_font(c.font, c.handle, c.passed);
         EXPECT_EQ(error(), c.expected_error) << c.font << " " << c.handle;
     }
     pending_error.store(0);
-    select_font(14, graphics, 1);
+    select_font(14, graphics, font_passed_handle);
     image_record* r = image_at(-graphics);
     EXPECT_EQ(r->font, 14);
     EXPECT_EQ(r->text_bottom_row, 33); // 34 text rows
@@ -372,9 +381,9 @@ TEST_F(screen_test, text_screen_after_a_graphics_screen) {
         if (c.mode == 0)
             image = make_renderer_screen();
         else
-            select_screen(c.mode, 0, 0, 0, 0, 1);
+            select_screen(c.mode, 0, 0, 0, 0, screen_passed_mode);
         std::memset(conventional_memory + text_screen_memory, 0x11, 65536);
-        select_screen(0, 0, 0, 0, 0, 1);
+        select_screen(0, 0, 0, 0, 0, screen_passed_mode);
         ASSERT_EQ(error(), 0u);
         ASSERT_GE(page_count, 8);
         for (int32_t page = 0; page < 8; ++page) {
@@ -399,7 +408,7 @@ TEST_F(screen_test, text_screen_after_a_graphics_screen) {
             ASSERT_NE(survivor, nullptr);
             EXPECT_FALSE(survivor->storage_flags & screen_page);
             EXPECT_EQ(survivor->width, 640);
-            free_image(image, 1);
+            free_image(image, free_image_passed_handle);
             EXPECT_EQ(error(), 0u);
         }
     }
@@ -408,18 +417,21 @@ TEST_F(screen_test, text_screen_after_a_graphics_screen) {
 // A new visible page replaces the page the frame builder reads, so it takes the hold; a new
 // active page alone does not touch the display page and takes none.
 TEST_F(screen_test, hold_on_a_change_of_the_visible_page) {
-    select_screen(12, 0, 0, 0, 0, 1);
+    select_screen(12, 0, 0, 0, 0, screen_passed_mode);
     fake_frame_builder builder;
-    select_screen(0, 0, 1, 0, 0, 12); // draw on page 1, show page 0
+    // Draw on page 1, show page 0.
+    select_screen(0, 0, 1, 0, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(builder.grants(), 0);
     frame_cache_valid.store(1);
-    select_screen(0, 0, 1, 1, 0, 12); // show page 1 as well
+    // Show page 1 as well.
+    select_screen(0, 0, 1, 1, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(display_page, image_at(page_table[1]));
     EXPECT_EQ(builder.grants(), 1);
     EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
     EXPECT_EQ(frame_cache_valid.load(), 0) << "the next frame is built whole";
-    select_screen(0, 0, 1, 1, 0, 12); // nothing changes
+    // Nothing changes.
+    select_screen(0, 0, 1, 1, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(builder.grants(), 1);
 }

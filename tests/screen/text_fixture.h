@@ -57,7 +57,7 @@ class guarded_page {
         record.cursor_column = 1;
         record.cursor_row = 1;
         record.pixels = bytes() + guard_bytes;
-        record.print_mode = 3;
+        record.print_mode = print_glyph_pixels | print_background_pixels;
         std::memset(record.pixels, 0, bytes_);
     }
     guarded_page(const guarded_page&) = delete;

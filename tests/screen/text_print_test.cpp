@@ -13,7 +13,7 @@ TEST_F(print_test, prompt_row_clears_the_bottom_row_and_prints_the_prompt) {
     paint_picture(page);
     use(page);
 
-    set_text_region(30, 30, 1);
+    set_text_region(30, 30, text_region_passed_bounds);
     print("", -1);
     EXPECT_EQ(page.record.cursor_row, 30);
     EXPECT_EQ(page.record.cursor_column, 1);
@@ -256,15 +256,16 @@ struct region_case {
 };
 
 TEST_F(print_test, set_text_region) {
+    const uint32_t given = text_region_passed_bounds;
     const region_case cases[] = {
-        {"top 0", 0, 5, 1, true, 4, 20},
-        {"bottom beyond the last row", 1, 31, 1, true, 4, 20},
-        {"top above bottom", 6, 5, 1, true, 4, 20},
-        {"top beyond the last row", 31, 31, 1, true, 4, 20},
-        {"negative bottom", 1, -1, 1, true, 4, 20},
-        {"last row alone", 30, 30, 1, false, 30, 30},
-        {"whole page", 1, 30, 1, false, 1, 30},
-        {"one row", 7, 7, 1, false, 7, 7},
+        {"top 0", 0, 5, given, true, 4, 20},
+        {"bottom beyond the last row", 1, 31, given, true, 4, 20},
+        {"top above bottom", 6, 5, given, true, 4, 20},
+        {"top beyond the last row", 31, 31, given, true, 4, 20},
+        {"negative bottom", 1, -1, given, true, 4, 20},
+        {"last row alone", 30, 30, given, false, 30, 30},
+        {"whole page", 1, 30, given, false, 1, 30},
+        {"one row", 7, 7, given, false, 7, 7},
         {"without bounds", 0, 0, 0, false, 1, 30},
     };
     for (const region_case& c : cases) {
@@ -297,7 +298,7 @@ TEST_F(print_test, a_pending_error_stops_every_operation) {
     print("Hello\r\n", -1);
     new_line();
     draw_character('X');
-    set_text_region(1, 1, 1);
+    set_text_region(1, 1, text_region_passed_bounds);
     clear_write_page();
     set_control_characters(2);
     EXPECT_EQ(pending_error.load(), 7u);
