@@ -1,6 +1,8 @@
 // Keysyms to key reports, and the keys each keycode pressed.
 #include "runtime/platform/x11/key_adaptation.h"
 
+#include "runtime/testing/test_hooks.h"
+
 #include <X11/keysym.h>
 
 #include <array>

@@ -40,5 +40,3 @@ struct key_down_now {
 };
 void adapted_keys_down(const key_down_now* keys, int32_t count, key_message_target message);
 
-// Forgets every remembered press (tests).
-void adapted_keys_reset();
