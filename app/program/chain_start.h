@@ -1,5 +1,6 @@
 // A program started as the continuation of another finds a 32-character marker at the end
 // of its command line naming a state file; the marker is consumed at the start.
+// Threads: the program thread, first thing.
 #pragma once
 
 // Reads the working directory from the state file, deletes the file, moves there and

@@ -6,6 +6,7 @@
 // Only the statement hook can change that storage behind the scan's back (an error handler
 // may assign variables), so the locals are reloaded after the hook has run and nowhere else.
 // That keeps stores and reloads off the chain of dependent arithmetic.
+// Threads: the program thread.
 #pragma once
 
 #include "app/program/mandelbrot_program.h"

@@ -1,5 +1,6 @@
 // The power operator of compiled code: a^b in extended precision through the math library's
 // pow on doubles, with error_illegal_function_call for a negative base and a fractional exponent.
+// Threads: the program thread.
 #pragma once
 
 #include "runtime/core/error.h"
