@@ -2,13 +2,14 @@
 # The style checks CI runs: clang-format over every tracked C++ file, then clang-tidy (the
 # checks in .clang-tidy) over the runtime, program and benchmark translation units of the
 # release build's compile database. Prints each finding once and a count per check; exits
-# non-zero on any finding. TIDY_JOBS (default 2) sets how many clang-tidy processes run at once.
+# non-zero on any finding. TIDY_JOBS (default 2) sets how many clang-tidy processes run at once;
+# TIDY_DIRS (default "runtime app bench") the folders checked: the tests triple the time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${TIDY_JOBS:-2}
 build=build/release
 database=$build/compile_commands.json
-tidy_dirs=(runtime app bench)
+read -ra tidy_dirs <<<"${TIDY_DIRS:-runtime app bench}"
 status=0
 
 # Format: only the names of the files that differ, since an unformatted file lists every line.
