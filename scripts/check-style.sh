@@ -14,11 +14,17 @@ status=0
 
 # Format: only the names of the files that differ, since an unformatted file lists every line.
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
-mapfile -t unformatted < <(clang-format --dry-run --Werror "${sources[@]}" 2>&1 |
-    sed -nE 's/^([^ :]+):[0-9]+:[0-9]+: (warning|error): .*/\1/p' | sort -u)
+format_status=0
+format_output=$(clang-format --dry-run --Werror "${sources[@]}" 2>&1) || format_status=$?
+mapfile -t unformatted < <(sed -nE 's/^([^ :]+):[0-9]+:[0-9]+: (warning|error): .*/\1/p' \
+    <<<"$format_output" | sort -u)
 if ((${#unformatted[@]})); then
     echo "clang-format: ${#unformatted[@]} of ${#sources[@]} files need formatting:"
     printf '  %s\n' "${unformatted[@]}"
+    status=1
+elif ((format_status)); then
+    echo "$format_output"
+    echo "clang-format: failed"
     status=1
 else
     echo "clang-format: ${#sources[@]} files clean"
@@ -40,26 +46,30 @@ mapfile -t checked < <(comm -12 <(printf "$PWD/%s\n" "${units[@]}" | sort -u) <(
 
 # One clang-tidy per unit, its output in its own file; a header's findings repeat in every
 # unit that includes it, so the findings are printed once each.
+diagnostic='^[^ ]+:[0-9]+:[0-9]+: (warning|error): '
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 export logs database
-printf '%s\n' "${checked[@]}" | xargs -P "$jobs" -I{} sh -c '
+((${#checked[@]} == 0)) || printf '%s\n' "${checked[@]}" | xargs -P "$jobs" -I{} sh -c '
     log="$logs/$(printf %s "$1" | tr / _).log"
     clang-tidy --quiet -p "$(dirname "$database")" --extra-arg=-Wno-unknown-warning-option \
-        "$1" >"$log" 2>&1 || echo "$1" >>"$log.failed"' _ {}
-findings=$(cat "$logs"/*.log | sed -E 's/\x1b\[[0-9;]*m//g' |
-    grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' | sed "s|^$PWD/||" | sort -u || true)
+        "$1" >"$log" 2>&1 || touch "$log.failed"' _ {}
+findings=$(cat /dev/null "$logs"/*.log 2>/dev/null | sed -E 's/\x1b\[[0-9;]*m//g' |
+    grep -E "$diagnostic" | sed "s|^$PWD/||" | sort -u || true)
 if [ -n "$findings" ]; then
     echo "$findings"
     echo "clang-tidy: $(wc -l <<<"$findings") findings in ${#checked[@]} units:"
     sed -E 's/.*\[([^],]+)(,-warnings-as-errors)?\]$/\1/' <<<"$findings" | sort | uniq -c | sort -rn
     status=1
-elif compgen -G "$logs/*.failed" >/dev/null; then
-    # A failure without a finding (a crash, a missing tool): show what it said.
-    for failed in "$logs"/*.failed; do tail -n 20 "${failed%.failed}"; done
+else
+    echo "clang-tidy: no findings in ${#checked[@]} units"
+fi
+# A unit that failed without a finding (a crash, a missing tool): show what it said.
+for failed in "$logs"/*.failed; do
+    [ -e "$failed" ] || continue
+    grep -qE "$diagnostic" "${failed%.failed}" && continue
+    tail -n 20 "${failed%.failed}"
     echo "clang-tidy: failed without a finding"
     status=1
-else
-    echo "clang-tidy: ${#checked[@]} units clean"
-fi
+done
 exit "$status"
