@@ -78,7 +78,7 @@ void scan_through_runtime(benchmark::State& state) {
 
 void bare_escape_loop(benchmark::State& state) {
     set_extended_precision();
-    std::vector<uint8_t> picture(640 * 480);
+    std::vector<uint8_t> picture(size_t{640} * 480);
     for (auto _ : state)
         benchmark::DoNotOptimize(bare_scan(picture));
 }
@@ -118,9 +118,11 @@ void frame_changed(benchmark::State& state) {
 }
 
 void frame_text_one_cell(benchmark::State& state) {
+    // Row 12, column 40: two bytes a cell, 80 cells a row.
+    constexpr int middle_cell = 2 * (12 * 80 + 40);
     uint8_t* cells = text_screen();
     for (auto _ : state) {
-        cells[2 * (12 * 80 + 40)] ^= 1;
+        cells[middle_cell] ^= 1;
         build_frame();
     }
 }

@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config freeglut3-dev libglew-dev libglu1-mesa-dev
     libpng-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     imagemagick openbox weston xwayland wmctrl xauth
-    dpkg-dev file desktop-file-utils groff-base clang libclang-rt-14-dev)
+    dpkg-dev file desktop-file-utils groff-base clang libclang-rt-14-dev
+    clang-format clang-tidy)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -84,7 +84,7 @@ void screen_steps::create(fuzz_input& input) {
     }
     ASSERT_LE(handle, -2) << "new_image(" << width << ", " << height << ", " << mode << ")";
     int32_t index = -handle;
-    EXPECT_FALSE(images_.count(index)) << "index " << index << " handed out twice";
+    EXPECT_FALSE(images_.contains(index)) << "index " << index << " handed out twice";
     EXPECT_FALSE(listed_in_page_table(index)) << "index " << index << " is a screen page";
     const image_record* r = image_at(index);
     ASSERT_NE(r, nullptr);
@@ -99,7 +99,7 @@ void screen_steps::release(fuzz_input& input) {
     image_handle handle = given ? any_handle(input) : 0;
     int32_t index = given ? (handle < 0 && handle != INT_MIN ? -handle : 0) : write_page_index;
     bool program_image =
-        given && images_.count(index) && !(image_at(index)->storage_flags & screen_page);
+        given && images_.contains(index) && !(image_at(index)->storage_flags & screen_page);
     free_image(handle, given ? uint32_t{free_image_passed_handle} : 0u);
     if (program_image) {
         EXPECT_EQ(error(), 0u) << "free_image(" << handle << ")";
@@ -190,14 +190,14 @@ void screen_steps::expect_valid_table(const char* after) {
         const image_record* r = image_at(index);
         if (!r) continue;
         EXPECT_EQ(r->in_use, 1) << after;
-        bool listed = pages.count(index) != 0;
+        bool listed = pages.contains(index);
         if (r->storage_flags & screen_page) {
             EXPECT_TRUE(listed) << "screen page " << index << " not in the page table " << after;
         } else {
-            EXPECT_TRUE(images_.count(index))
+            EXPECT_TRUE(images_.contains(index))
                 << "record " << index << " lives on unnamed " << after;
         }
-        if (listed && images_.count(index)) {
+        if (listed && images_.contains(index)) {
             EXPECT_TRUE(screen_is_image && page_table[0] == index)
                 << "image " << index << " is a screen page but not the screen " << after;
         }
