@@ -74,11 +74,14 @@ def main():
 // under the GNU Lesser General Public License 2.1. One byte per glyph row, bit 7 leftmost.
 #include "runtime/screen/font_data.h"
 
+// One glyph per row, as the font is drawn.
+// clang-format off
 {c_array("const uint8_t font_rom_8x8[256 * 8]", list(font8), 8, "0x{:02x}")}
 
 {c_array("const uint8_t font_rom_8x16[256 * 16]", list(font16), 16, "0x{:02x}")}
 
 {c_array("const uint16_t code_page_437_unicode[256]", unicode_table(), 8, "0x{:04x}")}
+// clang-format on
 """
     out_path.write_text(text)
 
