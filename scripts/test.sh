@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test: the unit tests under ThreadSanitizer,
 # the unit tests, a headless run and the fuzz targets under AddressSanitizer and
-# UndefinedBehaviorSanitizer (clang), the unit and end-to-end tests and a short soak on the
-# release build, and the end-to-end tests against the ThreadSanitizer build.
+# UndefinedBehaviorSanitizer (clang), the style checks, the unit and end-to-end tests and a
+# short soak on the release build (which also links every module alone with the modules
+# below it), and the end-to-end tests that drive the program against the ThreadSanitizer
+# build.
 # FUZZ_SECONDS (default 30) sets how long each fuzz target runs, FUZZ_SEED (default 1) its
 # seed; SOAK_RUNS (default 10) the number of soak runs.
 set -euo pipefail
@@ -54,15 +56,25 @@ unset UBSAN_OPTIONS
 cmake --preset release -DMANDEL_WERROR=ON >/dev/null
 cmake --build --preset release
 ctest --preset release -j2 -LE e2e
-ctest --preset release -L e2e
+# The style checks (clang-format, clang-tidy) run beside the end-to-end tests, which mostly
+# wait for the X server.
+scripts/check-style.sh >build/release/style.log 2>&1 & style_pid=$!
+ctest --preset release -L e2e || { wait "$style_pid" || true; exit 1; }
 scripts/soak.sh "$soak_runs" build/release
+wait "$style_pid" || style_status=$?
+cat build/release/style.log
+[ "${style_status:-0}" -eq 0 ]
 
-# The end-to-end tests against the ThreadSanitizer build. Races inside Mesa's own threads
-# are suppressed; any other report, from any process, fails the pass.
+# The end-to-end tests that drive the program's threads, against the ThreadSanitizer build.
+# The window-manager, compositor, start-up and X-server-fault scripts run the same threads
+# as these and are left to the release pass. Races inside Mesa's own threads are
+# suppressed; any other report, from any process, fails the pass.
 reports=build/tsan/e2e-reports
 rm -rf "$reports" && mkdir -p "$reports"
 TSAN_OPTIONS="halt_on_error=1 log_path=$PWD/$reports/tsan suppressions=$PWD/tests/e2e/tsan_mesa.supp" \
-    ctest --preset tsan -L e2e || status=$?
+    ctest --preset tsan -L e2e \
+    -E 'desktop_keys|window_manager|wayland|program_start|x11_errors|x11_message_box' ||
+    status=$?
 if compgen -G "$reports/*" >/dev/null; then
     cat "$reports"/*
     status=1
