@@ -24,16 +24,12 @@ struct dispatch_state {
 };
 dispatch_state dispatch;
 
-bool error_pending() {
-    return pending_error.load(std::memory_order_acquire) != 0;
-}
-
 // Same rules for key and controller-button slots.
 void apply_slot_action(uint8_t& state, uint8_t& pending, int32_t action) {
     switch (action) {
     case event_on:
         state = 1;
-        if (pending != 0) hook_request.store(1, std::memory_order_release);
+        if (pending != 0) hook.hook_request.store(1, std::memory_order_release);
         break;
     case event_off:
         state = 0;

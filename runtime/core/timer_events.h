@@ -52,7 +52,7 @@ void dispatch_timers();
 bool timer_pass(double now);
 
 // Thread routine: a pass every millisecond while a timer can fall due, else blocked until
-// timer_thread_wake; ends with bit 1 of stopped_threads once exit_in_progress is set.
+// timer_thread_wake; ends, setting stopped_timer_ended, once exit_in_progress is set.
 void timer_thread();
 
 // True when some slot is in use, has a handler and is not off: only then can a pass arm it.

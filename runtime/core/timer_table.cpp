@@ -22,10 +22,6 @@ free_slot_stack free_slots;
 
 constexpr int32_t free_stack_first_capacity = 8;
 
-bool error_pending() {
-    return pending_error.load(std::memory_order_acquire) != 0;
-}
-
 timer_event_record* table() {
     return timer_event_table.load(std::memory_order_acquire);
 }
@@ -56,7 +52,7 @@ void copy_record(const timer_event_record& from, timer_event_record& to) {
 void take_timer_hold() {
     hold_request(timer_table_hold);
     timer_thread_wake();
-    if (exit_in_progress.load(std::memory_order_acquire) != 0 ||
+    if (hook.exit_in_progress.load(std::memory_order_acquire) != 0 ||
         hold_wait_for_grant(timer_table_hold, nullptr) == hold_wait_result::abandoned)
         park_program_thread();
 }

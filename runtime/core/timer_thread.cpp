@@ -22,7 +22,7 @@ uint64_t wakes_so_far() {
 }
 
 bool exiting() {
-    return exit_in_progress.load(std::memory_order_acquire) != 0;
+    return hook.exit_in_progress.load(std::memory_order_acquire) != 0;
 }
 
 // Blocks while nothing can fall due, no hold is requested and the process is not ending.
@@ -55,7 +55,7 @@ void arm_slot(timer_event_record& record, double now) {
     if (std::fabs(now - last) >= interval) last = now;
     record.last.store(last, std::memory_order_release);
     record.pending.store(1, std::memory_order_release);
-    hook_request.store(1, std::memory_order_release);
+    hook.hook_request.store(1, std::memory_order_release);
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void timer_thread() {
         } while (interrupted);
         platform::sleep_ms(1);
         if (exiting()) {
-            stopped_threads.fetch_or(2, std::memory_order_acq_rel);
+            hook.stopped_threads.fetch_or(stopped_timer_ended, std::memory_order_acq_rel);
             return;
         }
         wait_for_work();

@@ -85,7 +85,7 @@ bool key_trap_fire(int32_t code, int32_t hit_code) {
     key_event_record* record = find_trap(code, hit_code);
     if (record == nullptr) return false;
     count_event(*record);
-    hook_request.store(1, std::memory_order_release);
+    hook.hook_request.store(1, std::memory_order_release);
     trapped_releases_record(code);
     return true;
 }

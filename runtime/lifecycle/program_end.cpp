@@ -22,7 +22,7 @@ bool key_waiting(int32_t mark) {
 } // namespace
 
 void end_statement() {
-    close_handled_by_program.store(0, std::memory_order_release);
+    hook.close_handled_by_program.store(0, std::memory_order_release);
     set_write_page(display_page_handle());
     const int32_t rows = text_grid_of(write_page).rows;
     set_text_region(rows, rows, 1);
@@ -40,10 +40,9 @@ void end_statement() {
 
     do {
         platform::sleep_ms(100);
-        if (exit_in_progress.load(std::memory_order_acquire))
-            park_program_thread();
+        if (hook.exit_in_progress.load(std::memory_order_acquire)) park_program_thread();
     } while (!key_waiting(mark));
 
-    stop_request.store(1, std::memory_order_release);
+    hook.stop_request.store(1, std::memory_order_release);
     park_program_thread();
 }

@@ -15,9 +15,9 @@ class mandelbrot_scan_test : public ::testing::Test {
   protected:
     void SetUp() override {
         set_extended_precision();
-        pending_error.store(0);
-        hook_request.store(0);
-        program_error_handler = nullptr;
+        errors.pending_error.store(0);
+        hook.hook_request.store(0);
+        errors.program_error_handler = nullptr;
         screen_startup();
         // Other tests may have reset the static area under the old variables, or left it at
         // an odd address; the program takes its variables from a fresh area.
@@ -26,9 +26,9 @@ class mandelbrot_scan_test : public ::testing::Test {
         allocate_program_variables();
     }
     void TearDown() override {
-        program_error_handler = nullptr;
-        pending_error.store(0);
-        hook_request.store(0);
+        errors.program_error_handler = nullptr;
+        errors.pending_error.store(0);
+        hook.hook_request.store(0);
     }
 
     static uint8_t pixel(int x, int y) { return write_page->pixels[y * 640 + x]; }

@@ -107,10 +107,10 @@ TEST_F(event_table_test, bad_arguments_raise_error_5_and_change_nothing) {
         {"timer state free default", [] { set_timer_state(9, event_free, 0); }},
     };
     for (const bad_call& c : calls) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         table_snapshot before = take_snapshot();
         c.call();
-        EXPECT_EQ(pending_error.load(), 5u) << c.what;
+        EXPECT_EQ(errors.pending_error.load(), 5u) << c.what;
         EXPECT_TRUE(take_snapshot() == before) << c.what;
     }
 }
@@ -126,7 +126,7 @@ TEST_F(event_table_test, a_pending_error_makes_every_operation_do_nothing) {
     set_timer_state(0, event_on, 0);
     EXPECT_EQ(timer_slot_new(), 0);
     EXPECT_TRUE(take_snapshot() == before);
-    EXPECT_EQ(pending_error.load(), 258u);
+    EXPECT_EQ(errors.pending_error.load(), 258u);
 }
 
 TEST_F(event_table_test, key_slot_actions_follow_the_state_rules) {
@@ -142,13 +142,13 @@ TEST_F(event_table_test, key_slot_actions_follow_the_state_rules) {
         {3, event_stop, 2, 1, 0}, {0, event_stop, 2, 0, 0}, {3, 9, 7, 3, 0},
     };
     for (const action_case& c : cases) {
-        hook_request.store(0);
+        hook.hook_request.store(0);
         key_event_table[5].state = 7;
         key_event_table[5].pending = c.pending_before;
         set_key_state(5, c.action);
         EXPECT_EQ(key_event_table[5].state, c.state) << c.action;
         EXPECT_EQ(key_event_table[5].pending, c.pending) << c.action;
-        EXPECT_EQ(hook_request.load(), c.hook) << c.action;
+        EXPECT_EQ(hook.hook_request.load(), c.hook) << c.action;
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(event_table_test, strig_event_numbers_pick_controller_and_button) {
         handler_table = recording_handler_table;
         table_snapshot before = take_snapshot();
         set_strig_handler(k.n, k.controller, 9, k.n, k.controller, k.passed);
-        EXPECT_EQ(pending_error.load(), 0u) << k.n;
+        EXPECT_EQ(errors.pending_error.load(), 0u) << k.n;
         if (k.slot < 0) {
             EXPECT_TRUE(take_snapshot() == before) << k.n;
             continue;
@@ -247,7 +247,7 @@ TEST_F(event_table_test, the_hook_dispatches_events_when_no_error_is_pending) {
     set_key_handler(1, 10, 0, 0);
     key_event_table[1].pending = 1;
     set_key_state(1, event_on);
-    ASSERT_EQ(hook_request.load(), 1);
+    ASSERT_EQ(hook.hook_request.load(), 1);
     EXPECT_FALSE(statement_hook(1));
     EXPECT_EQ(dispatched.size(), 1u);
 }

@@ -63,9 +63,9 @@ protected:
         frame_fixture::TearDown();
     }
     static void reset_flags() {
-        stop_request.store(0);
-        close_request.store(0);
-        close_handled_by_program.store(0);
+        hook.stop_request.store(0);
+        hook.close_request.store(0);
+        hook.close_handled_by_program.store(0);
         auto_display.store(1);
         retrace_in_progress.store(0);
         retrace_latched.store(0);
@@ -121,9 +121,9 @@ TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
                      " handled " + std::to_string(c.handled_by_program));
         frames_startup();
         display_pass_state fresh;
-        stop_request.store(c.stop);
-        close_request.store(c.close);
-        close_handled_by_program.store(c.handled_by_program);
+        hook.stop_request.store(c.stop);
+        hook.close_request.store(c.close);
+        hook.close_handled_by_program.store(c.handled_by_program);
         EXPECT_EQ(display_loop_pass(&fresh), c.ends);
         // An ending pass builds nothing.
         EXPECT_EQ(latest_frame_stamp.load(), c.ends ? 0u : 1u);
@@ -226,12 +226,12 @@ TEST(display_exit_sequence, waits_for_both_threads_then_exits_with_exit_code) {
         // Program and timer threads: they stop only once they see the exit begin. The
         // exit code is set just before the last one stops, so an early exit shows.
         std::thread([] {
-            while (exit_in_progress.load() == 0 || hook_request.load() == 0)
+            while (hook.exit_in_progress.load() == 0 || hook.hook_request.load() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            stopped_threads.fetch_or(1);
+            hook.stopped_threads.fetch_or(stopped_program_parked);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             exit_code.store(7);
-            stopped_threads.fetch_or(2);
+            hook.stopped_threads.fetch_or(stopped_timer_ended);
         }).detach();
         display_exit_sequence();
     };

@@ -48,11 +48,11 @@ class keyboard_test : public ::testing::Test {
         key_buffer_startup();
         update_keyboard_flags();
         std::fill(std::begin(key_event_table), std::end(key_event_table), key_event_record{});
-        program_paused.store(0);
-        hook_request.store(0);
-        stop_request.store(0);
-        close_request.store(0);
-        close_handled_by_program.store(0);
+        hook.program_paused.store(0);
+        hook.hook_request.store(0);
+        hook.stop_request.store(0);
+        hook.close_request.store(0);
+        hook.close_handled_by_program.store(0);
         full_screen_request = -1;
         full_screen_mode = 0;
         full_screen_smooth = 0;

@@ -14,12 +14,12 @@
 class screen_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         display_loop_started.store(0);
         clear_conventional_memory();
         screen_startup();
     }
-    void TearDown() override { pending_error.store(0); }
+    void TearDown() override { errors.pending_error.store(0); }
 
     // The renderer's screen: a 640 by 480, 256-colour image selected by handle.
     static image_handle make_renderer_screen() {
@@ -27,5 +27,5 @@ class screen_test : public ::testing::Test {
         select_screen(handle, 0, 0, 0, 0, 1);
         return handle;
     }
-    static uint32_t error() { return pending_error.load(); }
+    static uint32_t error() { return errors.pending_error.load(); }
 };

@@ -134,7 +134,7 @@ class text_print_fixture : public ::testing::Test {
                     glyph_table_8x8[c * 64 + row * 8 + column] = test_ink(c, row, column) ? 255 : 0;
         }
         control_characters_off = 0;
-        pending_error.store(0);
+        errors.pending_error.store(0);
     }
 
     void TearDown() override {
@@ -145,8 +145,8 @@ class text_print_fixture : public ::testing::Test {
         std::memcpy(glyph_table_8x8, saved_8x8_.data(), sizeof glyph_table_8x8);
         std::memcpy(glyph_table_8x16, saved_8x16_.data(), sizeof glyph_table_8x16);
         control_characters_off = 0;
-        pending_error.store(0);
-        hook_request.store(0);
+        errors.pending_error.store(0);
+        hook.hook_request.store(0);
     }
 
     static void print(const std::string& text, int32_t line_end) {

@@ -520,10 +520,10 @@ TEST_F(transforming, empty_operands_and_whole_parts_are_returned_unchanged) {
     runtime_string* none = string_left(variable, 0);
     EXPECT_EQ(none->length, 0);
     EXPECT_EQ(none->temporary, 1);
-    pending_error.store(0);
+    errors.pending_error.store(0);
     EXPECT_EQ(string_right(variable, -1), variable);
-    EXPECT_EQ(pending_error.load(), 5u);
-    pending_error.store(0);
+    EXPECT_EQ(errors.pending_error.load(), 5u);
+    errors.pending_error.store(0);
     expect_consistent();
 }
 
