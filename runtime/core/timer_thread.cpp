@@ -28,9 +28,7 @@ bool exiting() {
 // Blocks while nothing can fall due, no hold is requested and the process is not ending.
 void wait_for_work() {
     const uint64_t seen = wakes_so_far();
-    if (exiting() || hold_active(timer_table_hold) ||
-        timer_can_fall_due())
-        return;
+    if (exiting() || hold_active(timer_events.timer_table_hold) || timer_can_fall_due()) return;
     std::unique_lock<std::mutex> guard(wake_lock);
     wake_signal.wait(guard, [seen] { return wake_count != seen; });
 }
@@ -61,8 +59,8 @@ void arm_slot(timer_event_record& record, double now) {
 } // namespace
 
 bool timer_can_fall_due() {
-    int32_t count = timer_slot_count.load(std::memory_order_acquire);
-    timer_event_record* table = timer_event_table.load(std::memory_order_acquire);
+    int32_t count = timer_events.timer_slot_count.load(std::memory_order_acquire);
+    timer_event_record* table = timer_events.timer_event_table.load(std::memory_order_acquire);
     for (int32_t slot = 0; slot < count; ++slot)
         if (table[slot].in_use.load(std::memory_order_acquire) != 0 &&
             table[slot].handler_id.load(std::memory_order_acquire) != 0 &&
@@ -80,11 +78,11 @@ void timer_thread_wake() {
 }
 
 bool timer_pass(double now) {
-    int32_t count = timer_slot_count.load(std::memory_order_acquire);
-    timer_event_record* table = timer_event_table.load(std::memory_order_acquire);
+    int32_t count = timer_events.timer_slot_count.load(std::memory_order_acquire);
+    timer_event_record* table = timer_events.timer_event_table.load(std::memory_order_acquire);
     for (int32_t slot = 0; slot < count; ++slot) {
         arm_slot(table[slot], now);
-        if (hold_is_requested(timer_table_hold)) return false;
+        if (hold_is_requested(timer_events.timer_table_hold)) return false;
     }
     return true;
 }
@@ -93,8 +91,8 @@ void timer_thread() {
     for (;;) {
         bool interrupted = false;
         do {
-            hold_grant(timer_table_hold);
-            interrupted = !hold_active(timer_table_hold) &&
+            hold_grant(timer_events.timer_table_hold);
+            interrupted = !hold_active(timer_events.timer_table_hold) &&
                           !timer_pass(static_cast<double>(millisecond_clock()) * 0.001);
         } while (interrupted);
         platform::sleep_ms(1);

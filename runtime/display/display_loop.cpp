@@ -40,7 +40,7 @@ void display_exit_sequence() {
     hook.exit_in_progress.store(1, std::memory_order_release);
     // A program thread waiting for either hold wakes and parks: no grant will come.
     hold_abandon(frame_build_hold);
-    hold_abandon(timer_table_hold);
+    hold_abandon(timer_events.timer_table_hold);
     hook.hook_request.store(1, std::memory_order_release);
     timer_thread_wake();
     while (hook.stopped_threads.load(std::memory_order_acquire) !=

@@ -11,7 +11,7 @@ void recording_handler_table(int32_t id, int32_t, int32_t) {
 }
 
 timer_event_record& timer_slot(int32_t slot) {
-    return timer_event_table.load()[slot];
+    return timer_events.timer_event_table.load()[slot];
 }
 
 // Timer rules on slot 0 with passes at chosen times; no thread involved.
@@ -20,7 +20,7 @@ class timer_rules : public lifecycle_test {
     void SetUp() override {
         lifecycle_test::SetUp();
         timer_dispatches.clear();
-        handler_table = recording_handler_table;
+        events.handler_table = recording_handler_table;
         set_timer_handler(0, 1.0, 5, 0, 0);
         set_timer_state(0, event_on, 0);
     }
@@ -142,8 +142,8 @@ TEST_F(timer_thread_test, the_table_grows_and_reuses_slots_while_the_thread_arms
         set_timer_handler(slot, 0.002, 100 + slot, 0, 0);
         set_timer_state(slot, event_on, timer_passed_slot);
     }
-    EXPECT_EQ(timer_slot_count.load(), 41);
-    EXPECT_EQ(timer_table_hold.state.load(), hold_idle);
+    EXPECT_EQ(timer_events.timer_slot_count.load(), 41);
+    EXPECT_EQ(timer_events.timer_table_hold.state.load(), hold_idle);
     // The copies keep what was set before each growth.
     EXPECT_EQ(timer_slot(0).handler_id.load(), 5);
     EXPECT_EQ(timer_slot(17).handler_id.load(), 117);
@@ -182,7 +182,7 @@ TEST_F(timer_thread_test, a_blocked_thread_wakes_for_the_hold_a_timer_and_the_ex
     const bool granted = wait_until([&grown] { return grown.load() != 0; });
     if (!granted) {
         ADD_FAILURE() << "the hold was never granted";
-        hold_grant(timer_table_hold); // lets the waiting thread go
+        hold_grant(timer_events.timer_table_hold); // lets the waiting thread go
     }
     program.join();
     EXPECT_EQ(grown.load(), 1);
@@ -203,7 +203,7 @@ TEST_F(timer_thread_test, a_blocked_thread_wakes_for_the_hold_a_timer_and_the_ex
 TEST_F(timer_thread_test, growth_while_exiting_parks_instead_of_waiting_for_the_hold) {
     stop_timer_thread();
     EXPECT_TRUE(parks([] { timer_slot_new(); }));
-    EXPECT_EQ(timer_slot_count.load(), 1);
+    EXPECT_EQ(timer_events.timer_slot_count.load(), 1);
 }
 
 } // namespace
