@@ -99,11 +99,11 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     EXPECT_EQ(startup_screen_unchanged, 1);
     EXPECT_EQ(new_image(640, 480, 256, 1), -12);
 
-    EXPECT_EQ(device_count, 2);
-    EXPECT_EQ(device_table[1].name, "Keyboard");
-    EXPECT_EQ(device_table[1].state_size, 520);
-    EXPECT_EQ(device_table[2].description, "[MOUSE][BUTTON][AXIS][WHEEL]");
-    EXPECT_EQ(device_table[2].state_size, 31);
+    EXPECT_EQ(devices.device_count, 2);
+    EXPECT_EQ(devices.device_table[1].name, "Keyboard");
+    EXPECT_EQ(devices.device_table[1].state_size, 520);
+    EXPECT_EQ(devices.device_table[2].description, "[MOUSE][BUTTON][AXIS][WHEEL]");
+    EXPECT_EQ(devices.device_table[2].state_size, 31);
     EXPECT_GE(midnight_offset_ms, 0);
     EXPECT_LT(midnight_offset_ms, 86400000);
     EXPECT_EQ(midnight_offset_ms % 1000, 0);
