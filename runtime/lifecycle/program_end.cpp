@@ -16,7 +16,7 @@ namespace {
 // Reads one key and frees the temporaries; true when a key was waiting.
 bool key_waiting(int32_t mark) {
     runtime_string* key = poll_key();
-    return free_temporaries(mark, string_not_equal(key, empty_string)) != 0;
+    return free_temporaries(mark, string_not_equal(key, shared_strings.empty_string)) != 0;
 }
 
 } // namespace
@@ -28,7 +28,7 @@ void end_statement() {
     set_text_region(rows, rows, 1);
 
     const int32_t mark = temporary_mark();
-    print_string(empty_string, 1);
+    print_string(shared_strings.empty_string, 1);
     print_string(string_from_text("Press any key to continue"), 0);
     free_temporaries(mark, 0);
 
