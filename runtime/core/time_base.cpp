@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+time_base clock_base;
+
 time_base time_base_from(const wall_reading& wall, int64_t clock_ms, local_day_ms local) {
     const int64_t second = wall.ok ? wall.seconds : 0;
     const int64_t past = wall.ok ? wall.milliseconds : 0;

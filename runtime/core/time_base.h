@@ -6,9 +6,13 @@
 #include <cstdint>
 
 struct time_base {
-    int32_t clock_start_ms;     // millisecond clock at the start of the base second
-    int32_t midnight_offset_ms; // local time of day of that second, 0 if unknown
+    int32_t clock_start_ms = 0;     // millisecond clock at the start of the base second
+    int32_t midnight_offset_ms = 0; // local time of day of that second, 0 if unknown
 };
+
+// The process's time base, the state of this module: start-up sets it on the main thread
+// before the other threads exist; read-only afterwards.
+extern time_base clock_base;
 
 // One reading of the wall clock: whole seconds since the epoch and the milliseconds
 // already past in the current second; ok is false when the clock could not be read.

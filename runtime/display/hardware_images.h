@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-struct handle_list;
-
 struct hardware_image {
     int32_t width, height;
     uint32_t texture;
@@ -16,4 +14,4 @@ struct hardware_image {
     int32_t wrap_cache;   // -1 none yet, 0 clamp
 };
 
-extern handle_list* hardware_image_list;
+// The list itself is startup.hardware_image_list (lifecycle/startup.h).

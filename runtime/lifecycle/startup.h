@@ -9,14 +9,29 @@
 struct runtime_string;
 struct handle_list;
 
-extern runtime_string* command_line; // arguments 1 to the last, joined with single blanks
-extern int32_t clock_start_ms;
-extern int32_t midnight_offset_ms;
-extern int32_t framebuffer_available;
-extern int32_t window_created;
-// The working directory the process was started in, before start-up moved to the
-// executable's folder; empty when it could not be read.
-extern std::string start_directory;
+// What start-up prepares for the rest of the process. runtime_prepare resets it and fills
+// it on the main thread before the other threads exist; the window host's fields are set
+// by the window host on the main thread.
+struct startup_state {
+    // Arguments 1 to the last, joined with single blanks; read-only once start-up is done
+    // (the program thread may replace it, chained starts).
+    runtime_string* command_line = nullptr;
+    // The working directory the process was started in, before start-up moved to the
+    // executable's folder; empty when it could not be read. Read-only afterwards.
+    std::string start_directory;
+    // The hardware-image list (see display/hardware_images.h); the window thread adds and
+    // removes items, the list locks itself.
+    handle_list* hardware_image_list = nullptr;
+    // Set by the OpenGL window host once its window exists and when framebuffer objects
+    // are supported; main thread only.
+    int32_t window_created = 0;
+    int32_t framebuffer_available = 0;
+    // Lists and counts whose users are not part of this program; start-up only.
+    handle_list* file_lists[3] = {};
+    handle_list* hardware_command_queue = nullptr;
+    int32_t environment_count = 0;
+};
+extern startup_state startup;
 
 // Milliseconds of wall time since the process started (steady clock).
 int64_t millisecond_clock();

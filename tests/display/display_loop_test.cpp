@@ -1,8 +1,9 @@
+#include "runtime/base/conventional_memory.h"
 #include "runtime/core/hook.h"
-#include "runtime/lifecycle/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/base/conventional_memory.h"
+#include "runtime/lifecycle/startup.h"
 #include "tests/display/frame_test_support.h"
 
 #include <set>
@@ -31,10 +32,9 @@ TEST(bios_ticks_at, counts_18_2_per_second_since_midnight_and_wraps) {
 }
 
 TEST(bios_clock_upkeep, stores_the_low_three_bytes_and_leaves_the_fourth) {
-    int32_t saved_start = clock_start_ms;
-    int32_t saved_midnight = midnight_offset_ms;
-    clock_start_ms = 0;
-    midnight_offset_ms = static_cast<int32_t>(50'000'000 - millisecond_clock());
+    const time_base saved = clock_base;
+    clock_base.clock_start_ms = 0;
+    clock_base.midnight_offset_ms = static_cast<int32_t>(50'000'000 - millisecond_clock());
     conventional_memory[bios_tick_count + 3] = 0xA5;
     bios_clock_upkeep();
     uint32_t ticks = conventional_memory[bios_tick_count] |
@@ -44,8 +44,7 @@ TEST(bios_clock_upkeep, stores_the_low_three_bytes_and_leaves_the_fourth) {
     EXPECT_LE(ticks, 910'020u);
     EXPECT_EQ(conventional_memory[bios_tick_count + 3], 0xA5);
     conventional_memory[bios_tick_count + 3] = 0;
-    clock_start_ms = saved_start;
-    midnight_offset_ms = saved_midnight;
+    clock_base = saved;
 }
 
 namespace {

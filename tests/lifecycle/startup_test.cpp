@@ -3,12 +3,13 @@
 
 #include "tests/core/core_test_support.h"
 
-#include "runtime/core/devices.h"
-#include "runtime/input/keyboard.h"
-#include "runtime/screen/image.h"
-#include "runtime/screen/frame_sync.h"
-#include "runtime/screen/screen_select.h"
 #include "runtime/base/conventional_memory.h"
+#include "runtime/core/devices.h"
+#include "runtime/core/time_base.h"
+#include "runtime/input/keyboard.h"
+#include "runtime/screen/frame_sync.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/screen_select.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <cstdlib>
@@ -73,9 +74,9 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     char* argv[] = {program, a, b, nullptr};
     runtime_prepare(3, argv);
 
-    ASSERT_NE(command_line, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(command_line->data),
-                          static_cast<size_t>(command_line->length)),
+    ASSERT_NE(startup.command_line, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(startup.command_line->data),
+                          static_cast<size_t>(startup.command_line->length)),
               "-x y");
     // The test binary's own folder becomes the working directory.
     std::string expected = executable_folder(platform::executable_path());
@@ -104,14 +105,15 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     EXPECT_EQ(devices.device_table[1].state_size, 520);
     EXPECT_EQ(devices.device_table[2].description, "[MOUSE][BUTTON][AXIS][WHEEL]");
     EXPECT_EQ(devices.device_table[2].state_size, 31);
-    EXPECT_GE(midnight_offset_ms, 0);
-    EXPECT_LT(midnight_offset_ms, 86400000);
-    EXPECT_EQ(midnight_offset_ms % 1000, 0);
+    EXPECT_GE(clock_base.midnight_offset_ms, 0);
+    EXPECT_LT(clock_base.midnight_offset_ms, 86400000);
+    EXPECT_EQ(clock_base.midnight_offset_ms % 1000, 0);
     // The base is the start of a wall-clock second: counted on from it with the millisecond
     // clock, it gives the time of day now, to within scheduling delays.
     timespec now_wall{};
     clock_gettime(CLOCK_REALTIME, &now_wall);
-    int64_t counted = midnight_offset_ms + (millisecond_clock() - clock_start_ms);
+    int64_t counted =
+        clock_base.midnight_offset_ms + (millisecond_clock() - clock_base.clock_start_ms);
     tm local{};
     ASSERT_NE(localtime_r(&now_wall.tv_sec, &local), nullptr);
     int64_t now_ms = local.tm_hour * 3600000LL + local.tm_min * 60000LL + local.tm_sec * 1000LL +

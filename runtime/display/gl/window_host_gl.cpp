@@ -210,7 +210,7 @@ void window_host_run(int argc, char** argv) {
     glutInitWindowSize(640, 400);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) platform::process_exit(1);
     glutCreateWindow("Untitled");
-    window_created = 1;
+    startup.window_created = 1;
     // The close button must not destroy the window: the hook turns it into a request.
     const Window window = glXGetCurrentDrawable();
     x11_program_window.store(window, std::memory_order_release);
@@ -220,7 +220,7 @@ void window_host_run(int argc, char** argv) {
 
     if (const GLenum error = glewInit(); error != GLEW_OK)
         alert_box(reinterpret_cast<const char*>(glewGetErrorString(error)));
-    if (glewIsSupported("GL_EXT_framebuffer_object")) framebuffer_available = 1;
+    if (glewIsSupported("GL_EXT_framebuffer_object")) startup.framebuffer_available = 1;
 
     glutDisplayFunc(display_callback);
     glutTimerFunc(8, redisplay_timer, 0);

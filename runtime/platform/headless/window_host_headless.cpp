@@ -88,8 +88,8 @@ void window_host_run(int argc, char** argv) {
     // A relative path names a file where the user started the program, not in the
     // executable's folder that start-up moved to.
     std::string path = argc > 1 ? argv[1] : "mandelbrot.png";
-    if (!path.empty() && path[0] != '/' && !start_directory.empty())
-        path = start_directory + "/" + path;
+    if (!path.empty() && path[0] != '/' && !startup.start_directory.empty())
+        path = startup.start_directory + "/" + path;
     snapshot_watch watch;
     for (;;) {
         platform::sleep_ms(16);
