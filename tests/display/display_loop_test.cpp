@@ -62,9 +62,7 @@ protected:
         frame_fixture::TearDown();
     }
     static void reset_flags() {
-        hook.stop_request.store(0);
-        hook.close_request.store(0);
-        hook.close_handled_by_program.store(0);
+        reset_state(hook);
         auto_display.store(1);
         retrace_in_progress.store(0);
         retrace_latched.store(0);

@@ -21,12 +21,12 @@ protected:
     }
     void SetUp() override {
         keyboard_test::SetUp();
-        errors.pending_error.store(0);
+        reset_state(errors);
         mark_ = temporary_mark();
     }
     void TearDown() override {
         free_temporaries(mark_, 0);
-        errors.pending_error.store(0);
+        reset_state(errors);
         keyboard_test::TearDown();
     }
 
