@@ -29,7 +29,7 @@ bool plain_file_name(const std::string& name) {
 } // namespace
 
 void consume_chain_marker() {
-    runtime_string* line = command_line;
+    runtime_string* line = startup.command_line;
     if (!line || line->length < marker_length)
         return;
     const char* text = reinterpret_cast<const char*>(line->data);

@@ -32,9 +32,6 @@ struct program_loops {
 };
 inline program_loops loops;
 
-// Decisions only look at whether an error waits; the hook reports it with acquire loads.
-inline bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
-
 inline void loop_set_up(loop_control& loop, float start, float limit, float step) {
     loop.value = start;
     loop.limit = limit;

@@ -1,18 +1,16 @@
 #include "runtime/core/devices.h"
 
+#include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
 
 #include <cstdlib>
 
-device_record device_table[device_table_capacity] = {};
-int32_t device_count = 0;
+devices_state devices;
 
 namespace {
 
 void fill(device_record& record, int32_t kind, const char* description, const char* name,
           int32_t buttons, int32_t axes, int32_t wheels, int32_t state_size) {
-    std::free(record.states);
-    record = {};
     record.in_use = 1;
     record.kind = kind;
     record.description = description;
@@ -29,8 +27,12 @@ void fill(device_record& record, int32_t kind, const char* description, const ch
 } // namespace
 
 void devices_startup() {
-    fill(device_table[1], 2, "[KEYBOARD][BUTTON]", "Keyboard", 512, 0, 0, 520);
+    for (device_record& record : devices.device_table)
+        std::free(record.states);
+    reset_state(devices);
+    fill(devices.device_table[1], 2, "[KEYBOARD][BUTTON]", "Keyboard", 512, 0, 0, 520);
     // buttons + 4 x axes + 4 x wheels + 8
-    fill(device_table[2], 3, "[MOUSE][BUTTON][AXIS][WHEEL]", "Mouse", 3, 2, 3, 3 + 4 * 2 + 4 * 3 + 8);
-    device_count = 2;
+    fill(devices.device_table[2], 3, "[MOUSE][BUTTON][AXIS][WHEEL]", "Mouse", 3, 2, 3,
+         3 + 4 * 2 + 4 * 3 + 8);
+    devices.device_count = 2;
 }

@@ -1,6 +1,6 @@
 // The input device table: record 1 the keyboard, record 2 the mouse. Controller devices
 // never appear. The game-device statements that read it are not part of this program.
-// Threads: filled at start-up; the keyboard and mouse callbacks update the states.
+// Threads: filled at start-up on the main thread; read-only afterwards.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,13 @@ struct device_record {
 };
 
 constexpr int32_t device_table_capacity = 3;
-extern device_record device_table[device_table_capacity]; // numbered from 1
-extern int32_t device_count;
+
+// Written by start-up on the main thread before the other threads exist; read-only
+// afterwards (nothing in this program updates the states).
+struct devices_state {
+    device_record device_table[device_table_capacity] = {}; // numbered from 1
+    int32_t device_count = 0;
+};
+extern devices_state devices;
 
 void devices_startup();

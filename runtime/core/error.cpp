@@ -11,10 +11,7 @@
 #include <pthread.h>
 #include <semaphore.h>
 
-std::atomic<uint32_t> pending_error{0};
-uint32_t error_line = 0;
-
-int32_t (*program_error_handler)(uint32_t code, uint32_t line) = nullptr;
+error_state errors;
 
 void show_critical_error_box(int32_t code) {
     critical_error_text entry;
@@ -37,16 +34,17 @@ int32_t raise_error(int32_t code) {
     if (code < 1) code = error_illegal_function_call;
     // Any thread may raise; the first error since the last report wins.
     uint32_t current = 0;
-    if (!pending_error.compare_exchange_strong(current, static_cast<uint32_t>(code),
-                                               std::memory_order_acq_rel))
+    if (!errors.pending_error.compare_exchange_strong(current, static_cast<uint32_t>(code),
+                                                      std::memory_order_acq_rel))
         return static_cast<int32_t>(current);
-    hook_request.store(1, std::memory_order_release);
+    hook.hook_request.store(1, std::memory_order_release);
     return code;
 }
 
 void show_error_dialog() {
     error_report report;
-    build_error_report(pending_error.load(std::memory_order_acquire), error_line, &report);
+    build_error_report(errors.pending_error.load(std::memory_order_acquire), errors.error_line,
+                       &report);
     if (report.critical) {
         platform::message_box(report.text, report.caption, platform::box_ok);
         platform::process_exit(0);
@@ -54,11 +52,11 @@ void show_error_dialog() {
     int answer = platform::message_box(report.text, report.caption,
                                        platform::box_yes_no | platform::box_system_modal);
     if (answer == platform::answer_no || answer == platform::answer_ok) {
-        stop_request.store(1, std::memory_order_release);
+        hook.stop_request.store(1, std::memory_order_release);
         park_program_thread();
     }
     // Yes, or a box that could not be shown: carry on with the next statement.
-    pending_error.store(0, std::memory_order_release);
+    errors.pending_error.store(0, std::memory_order_release);
 }
 
 void alert_box(const char* text) {

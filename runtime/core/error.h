@@ -35,10 +35,27 @@ enum : int32_t {
     error_memory_numbered_last = 518,
 };
 
-// Code of the raised, unreported error; 0 for none.
-extern std::atomic<uint32_t> pending_error;
-// Line number shown with the error; set by the statement hook.
-extern uint32_t error_line;
+// The error waiting for the statement hook, and what the hook reports it with.
+struct error_state {
+    // Code of the raised, unreported error; 0 for none. Any thread may raise (first one
+    // wins, compare-exchange); the hook on the program thread reports and clears it.
+    // Release stores, acquire loads.
+    std::atomic<uint32_t> pending_error{0};
+    // Line number shown with the error; program thread only (the statement hook sets it).
+    uint32_t error_line = 0;
+    // A program-defined error handler, called by the statement hook instead of the dialog
+    // (none in this program). pending_error is already 0 when it runs. It answers 1 to
+    // execute the failing statement again, 0 to continue with the next one. Program thread
+    // only.
+    int32_t (*program_error_handler)(uint32_t code, uint32_t line) = nullptr;
+};
+extern error_state errors;
+
+// Whether an error is pending: runtime operations do nothing while one is. Acquire, so that
+// what the raising thread published before is seen.
+inline bool error_pending() {
+    return errors.pending_error.load(std::memory_order_acquire) != 0;
+}
 
 // Records code (or error_illegal_function_call for codes below 1) unless an error is already
 // pending; returns the code now pending. Critical codes show their box and end the process
@@ -51,11 +68,6 @@ int32_t raise_error(int32_t code);
 // The box critical_error shows before it ends the process (OK, system-modal). A code that is
 // not in the critical table shows its ordinary message under "Critical Error".
 void show_critical_error_box(int32_t code);
-
-// A program-defined error handler, called by the statement hook instead of the dialog
-// (none in this program). pending_error is already 0 when it runs. It answers 1 to execute
-// the failing statement again, 0 to continue with the next one.
-extern int32_t (*program_error_handler)(uint32_t code, uint32_t line);
 
 // Shows the pending error with error_line. Returns only when the user continues.
 void show_error_dialog();

@@ -1,39 +1,26 @@
 // Key and controller-button event tables, their operations and the event dispatch.
 #include "runtime/core/events.h"
 
+#include "runtime/base/module_state.h"
+#include "runtime/base/zero_fill.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
-#include "runtime/base/zero_fill.h"
 #include "runtime/core/keyboard_lock.h"
 
 #include <mutex>
 
-key_event_record key_event_table[32] = {};
+events_state events;
 std::recursive_mutex keyboard_lock;
 strig_event_record strig_event_table[strig_event_count] = {};
-int32_t controller_count = 0;
-event_handler_fn handler_table = empty_handler_table;
-std::atomic<int32_t> event_wake{0};
 
 namespace {
-
-// Keep a handler from being entered again while it runs (program thread only).
-struct dispatch_state {
-    bool key_busy = false;
-    bool strig_busy = false;
-};
-dispatch_state dispatch;
-
-bool error_pending() {
-    return pending_error.load(std::memory_order_acquire) != 0;
-}
 
 // Same rules for key and controller-button slots.
 void apply_slot_action(uint8_t& state, uint8_t& pending, int32_t action) {
     switch (action) {
     case event_on:
         state = 1;
-        if (pending != 0) hook_request.store(1, std::memory_order_release);
+        if (pending != 0) hook.hook_request.store(1, std::memory_order_release);
         break;
     case event_off:
         state = 0;
@@ -76,15 +63,15 @@ int32_t strig_slot(int32_t n, int32_t controller, int32_t passed) {
 
 // One due controller-button event; false when none is due or one is running.
 bool dispatch_strig() {
-    if (dispatch.strig_busy) return false;
-    int32_t controllers = controller_count < 256 ? controller_count : 256;
+    if (events.strig_busy) return false;
+    int32_t controllers = events.controller_count < 256 ? events.controller_count : 256;
     for (int32_t slot = 0; slot < controllers * 256; ++slot) {
         strig_event_record& record = strig_event_table[slot];
         if (record.handler_id == 0 || record.state != 1 || record.pending == 0) continue;
-        dispatch.strig_busy = true;
+        events.strig_busy = true;
         record.pending--;
-        handler_table(record.handler_id, record.handler_data[0], record.handler_data[1]);
-        dispatch.strig_busy = false;
+        events.handler_table(record.handler_id, record.handler_data[0], record.handler_data[1]);
+        events.strig_busy = false;
         return true;
     }
     return false;
@@ -92,13 +79,13 @@ bool dispatch_strig() {
 
 // One due key event; the handler runs without keyboard_lock held.
 bool dispatch_key() {
-    if (dispatch.key_busy) return false;
+    if (events.key_busy) return false;
     int32_t id = 0;
     int32_t data[2] = {0, 0};
     {
         std::lock_guard guard(keyboard_lock);
         for (int32_t slot = 1; slot < 32 && id == 0; ++slot) {
-            key_event_record& record = key_event_table[slot];
+            key_event_record& record = events.key_event_table[slot];
             if (record.handler_id == 0 || record.state != 1 || record.pending == 0) continue;
             record.pending--;
             id = record.handler_id;
@@ -107,9 +94,9 @@ bool dispatch_key() {
         }
     }
     if (id == 0) return false;
-    dispatch.key_busy = true;
-    handler_table(id, data[0], data[1]);
-    dispatch.key_busy = false;
+    events.key_busy = true;
+    events.handler_table(id, data[0], data[1]);
+    events.key_busy = false;
     return true;
 }
 
@@ -135,19 +122,15 @@ void empty_handler_table(int32_t, int32_t, int32_t) {}
 void events_startup() {
     {
         std::lock_guard guard(keyboard_lock);
-        for (key_event_record& record : key_event_table)
-            record = {};
+        reset_state(events);
         for (int32_t f = 1; f <= 10; ++f) // F1 to F10
-            key_event_table[f].key_code = 0x3B00 + 0x100 * (f - 1);
+            events.key_event_table[f].key_code = 0x3B00 + 0x100 * (f - 1);
         for (const preset_key& preset : preset_keys) {
-            key_event_table[preset.slot].key_code = preset.key_code;
-            key_event_table[preset.slot].alternative_key_code = preset.alternative_key_code;
+            events.key_event_table[preset.slot].key_code = preset.key_code;
+            events.key_event_table[preset.slot].alternative_key_code = preset.alternative_key_code;
         }
     }
     zero_fill(strig_event_table, sizeof strig_event_table);
-    dispatch = {};
-    handler_table = empty_handler_table;
-    event_wake.store(0, std::memory_order_release);
     timer_events_startup();
 }
 
@@ -158,7 +141,7 @@ void set_key_handler(int32_t slot, int32_t handler_id, int32_t data_a, int32_t d
         return;
     }
     std::lock_guard guard(keyboard_lock);
-    key_event_record& record = key_event_table[slot];
+    key_event_record& record = events.key_event_table[slot];
     record.pending = 0;
     record.handler_data[0] = data_a;
     record.handler_data[1] = data_b;
@@ -175,7 +158,8 @@ void set_key_state(int32_t slot, int32_t action) {
     int32_t first = slot == 0 ? 0 : slot;
     int32_t last = slot == 0 ? 31 : slot;
     for (int32_t s = first; s <= last; ++s)
-        apply_slot_action(key_event_table[s].state, key_event_table[s].pending, action);
+        apply_slot_action(events.key_event_table[s].state, events.key_event_table[s].pending,
+                          action);
 }
 
 void set_strig_handler(int32_t n, int32_t controller, int32_t handler_id, int32_t data_a,

@@ -3,31 +3,24 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
-#include "runtime/testing/test_hooks.h"
 #include "runtime/platform/platform.h"
 
-std::atomic<int32_t> hook_request{0};
-std::atomic<uint8_t> program_paused{0};
-std::atomic<uint8_t> exit_in_progress{0};
-std::atomic<uint32_t> stopped_threads{0};
-std::atomic<uint8_t> stop_request{0};
-std::atomic<uint32_t> close_request{0};
-std::atomic<int32_t> close_handled_by_program{0};
+hook_state hook;
 
 namespace {
 
 bool exiting() {
-    return exit_in_progress.load(std::memory_order_acquire) != 0;
+    return hook.exit_in_progress.load(std::memory_order_acquire) != 0;
 }
 
 bool paused() {
-    return (program_paused.load(std::memory_order_acquire) & 1) != 0;
+    return (hook.program_paused.load(std::memory_order_acquire) & 1) != 0;
 }
 
 } // namespace
 
 bool statement_hook(int32_t line) {
-    hook_request.store(0, std::memory_order_release);
+    hook.hook_request.store(0, std::memory_order_release);
     bool statement_retry = false;
 
     while (paused() || exiting()) {
@@ -35,12 +28,12 @@ bool statement_hook(int32_t line) {
         platform::sleep_ms(10);
     }
 
-    uint32_t code = pending_error.load(std::memory_order_acquire);
+    uint32_t code = errors.pending_error.load(std::memory_order_acquire);
     if (code != 0) {
-        error_line = static_cast<uint32_t>(line);
-        if (program_error_handler) {
-            pending_error.store(0, std::memory_order_release);
-            statement_retry = program_error_handler(code, error_line) == 1;
+        errors.error_line = static_cast<uint32_t>(line);
+        if (errors.program_error_handler) {
+            errors.pending_error.store(0, std::memory_order_release);
+            statement_retry = errors.program_error_handler(code, errors.error_line) == 1;
         } else {
             show_error_dialog();
         }
@@ -52,7 +45,7 @@ bool statement_hook(int32_t line) {
 }
 
 void park_program_thread() {
-    stopped_threads.fetch_or(1, std::memory_order_acq_rel);
+    hook.stopped_threads.fetch_or(stopped_program_parked, std::memory_order_acq_rel);
     while (!exiting())
         platform::sleep_ms(16);
     // The display loop ends the process now.
@@ -60,13 +53,16 @@ void park_program_thread() {
         platform::sleep_ms(16);
 }
 
-void runtime_flags_reset_for_tests() {
-    hook_request.store(0, std::memory_order_release);
-    program_paused.store(0, std::memory_order_release);
-    exit_in_progress.store(0, std::memory_order_release);
-    stopped_threads.store(0, std::memory_order_release);
-    stop_request.store(0, std::memory_order_release);
-    pending_error.store(0, std::memory_order_release);
-    error_line = 0;
-    program_error_handler = nullptr;
+void reset_state(hook_state& state) {
+    const hook_state start;
+    const auto restore = [](auto& field, const auto& start_value) {
+        field.store(start_value.load(std::memory_order_relaxed), std::memory_order_release);
+    };
+    restore(state.hook_request, start.hook_request);
+    restore(state.program_paused, start.program_paused);
+    restore(state.exit_in_progress, start.exit_in_progress);
+    restore(state.stopped_threads, start.stopped_threads);
+    restore(state.stop_request, start.stop_request);
+    restore(state.close_request, start.close_request);
+    restore(state.close_handled_by_program, start.close_handled_by_program);
 }

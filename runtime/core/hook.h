@@ -8,25 +8,59 @@
 #include <atomic>
 #include <cstdint>
 
-extern std::atomic<int32_t> hook_request;   // call the hook after this statement
-extern std::atomic<uint8_t> program_paused; // bit 0: held by the pause key
-extern std::atomic<uint8_t> exit_in_progress;
-extern std::atomic<uint32_t> stopped_threads; // bit 0 program parked, bit 1 timer ended
-extern std::atomic<uint8_t> stop_request;     // the program has finished
-// A request to close: bit 0 the close button, bit 1 the stop key while the program handles
-// closing itself (close_handled_by_program); the display loop ends the process on it.
-extern std::atomic<uint32_t> close_request;
-extern std::atomic<int32_t> close_handled_by_program;
+// Bits of stopped_threads: each thread that must be out of the way before the process
+// ends sets its own.
+enum : uint32_t {
+    stopped_program_parked = 1, // the program thread parked
+    stopped_timer_ended = 2,    // the timer thread returned
+};
+
+// The flags between the program thread and the threads that stop, pause and end it. Every
+// field is atomic: it is written on one thread and read on another, with release stores and
+// acquire loads unless a field says otherwise.
+struct hook_state {
+    // Set by whoever wants the hook run after this statement (raise_error, key traps and
+    // pause on the main thread, the timer thread); cleared by the hook. Compiled code reads
+    // it relaxed (hook_requested).
+    std::atomic<int32_t> hook_request{0};
+    // Bit 0: held by the pause key. The key callbacks (main thread) set and clear it; the
+    // hook waits while it is set.
+    std::atomic<uint8_t> program_paused{0};
+    // The process is ending. Set once by the display loop before it ends the process; the
+    // program thread parks and the timer thread returns when they see it.
+    std::atomic<uint8_t> exit_in_progress{0};
+    // stopped_program_parked | stopped_timer_ended, each set by its own thread (fetch_or);
+    // the display loop waits for both before it ends the process.
+    std::atomic<uint32_t> stopped_threads{0};
+    // The program has finished or the stop key was pressed: set by the program thread or
+    // the key callbacks; the display loop reads it.
+    std::atomic<uint8_t> stop_request{0};
+    // A request to close: bit 0 the close button, bit 1 the stop key while the program
+    // handles closing itself; both set by the window callbacks (main thread). The display
+    // loop ends the process on it.
+    std::atomic<uint32_t> close_request{0};
+    // Non-zero while the program handles closing itself; written by the program thread
+    // (the end prompt clears it), read by the key callbacks and the display loop.
+    std::atomic<int32_t> close_handled_by_program{0};
+};
+extern hook_state hook;
+
+// Tests: the start values, stored field by field with atomic stores. Program threads that
+// earlier tests parked keep reading exit_in_progress, so the hook is never rebuilt under
+// them; chosen over the generic reset_state by overload resolution.
+void reset_state(hook_state& state);
 
 // Holds the thread while paused, parks it when the process is ending, reports a pending
 // error with line, else runs due events. Returns true when the statement just executed must
 // be executed again (only a program error handler asks for that).
 bool statement_hook(int32_t line);
 
-// Marks the program thread stopped (bit 0 of stopped_threads) and sleeps until the display
+// Marks the program thread stopped (stopped_program_parked) and sleeps until the display
 // loop ends the process.
 [[noreturn]] void park_program_thread();
 
 // Checked by compiled code after every statement. Relaxed is enough here: a set request
 // leads into statement_hook, whose own acquire loads see what the requester published.
-inline bool hook_requested() { return hook_request.load(std::memory_order_relaxed) != 0; }
+inline bool hook_requested() {
+    return hook.hook_request.load(std::memory_order_relaxed) != 0;
+}

@@ -8,9 +8,13 @@
 #include <cstdint>
 
 struct time_base {
-    int32_t clock_start_ms;     // millisecond clock at the start of the base second
-    int32_t midnight_offset_ms; // local time of day of that second, 0 if unknown
+    int32_t clock_start_ms = 0;     // millisecond clock at the start of the base second
+    int32_t midnight_offset_ms = 0; // local time of day of that second, 0 if unknown
 };
+
+// The process's time base, the state of this module: start-up sets it on the main thread
+// before the other threads exist; read-only afterwards.
+extern time_base clock_base;
 
 // Milliseconds since local midnight of a whole second since the epoch, 0 if unknown.
 using local_day_ms = int32_t (*)(int64_t seconds);
@@ -20,8 +24,5 @@ using local_day_ms = int32_t (*)(int64_t seconds);
 // at second 0, now.
 time_base time_base_from(const platform::wall_reading& wall, int64_t clock_ms, local_day_ms local);
 
-// The process's time base, taken by start-up; the BIOS clock counts from it.
-extern int32_t clock_start_ms;
-extern int32_t midnight_offset_ms;
-// Takes the time base from the backend's clocks.
+// Takes the process's time base (clock_base) from the backend's clocks.
 void take_time_base();

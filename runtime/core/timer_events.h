@@ -20,10 +20,26 @@ struct timer_event_record {
     std::atomic<double> last{0};        // seconds of millisecond_clock; 0 = not started
 };
 
-extern std::atomic<timer_event_record*> timer_event_table;
-extern std::atomic<int32_t> timer_slot_count;
-// Keeps the timer thread off the table while the program thread reallocates it.
-extern hold_word timer_table_hold;
+// Slots freed for reuse, most recent on top.
+struct free_slot_stack {
+    int32_t* slots = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
+// The timer table as the program thread and the timer thread share it.
+struct timer_events_state {
+    // The table and its length. The program thread replaces them only while the timer
+    // thread has granted timer_table_hold; the timer thread reads them. Release/acquire.
+    std::atomic<timer_event_record*> timer_event_table{nullptr};
+    std::atomic<int32_t> timer_slot_count{0};
+    // Keeps the timer thread off the table while the program thread reallocates it:
+    // requested and released on the program thread, granted on the timer thread.
+    hold_word timer_table_hold;
+    // Program thread only.
+    free_slot_stack free_slots;
+};
+extern timer_events_state timer_events;
 
 // Empties the table to the default timer, slot 0 (in use, no handler) and clears the free
 // stack. The timer thread must not be running.
@@ -52,7 +68,7 @@ void dispatch_timers();
 bool timer_pass(double now);
 
 // Thread routine: a pass every millisecond while a timer can fall due, else blocked until
-// timer_thread_wake; ends with bit 1 of stopped_threads once exit_in_progress is set.
+// timer_thread_wake; ends, setting stopped_timer_ended, once exit_in_progress is set.
 void timer_thread();
 
 // True when some slot is in use, has a handler and is not off: only then can a pass arm it.

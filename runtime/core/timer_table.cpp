@@ -1,37 +1,24 @@
 // The timer event table: slots handed out and freed by the program, grown under the hold
 // handshake with the timer thread.
+#include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
 
 #include <new>
 
-std::atomic<timer_event_record*> timer_event_table{nullptr};
-std::atomic<int32_t> timer_slot_count{0};
-hold_word timer_table_hold;
+timer_events_state timer_events;
 
 namespace {
 
-// Slots freed for reuse, most recent on top. Program thread only.
-struct free_slot_stack {
-    int32_t* slots = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
-};
-free_slot_stack free_slots;
-
 constexpr int32_t free_stack_first_capacity = 8;
 
-bool error_pending() {
-    return pending_error.load(std::memory_order_acquire) != 0;
-}
-
 timer_event_record* table() {
-    return timer_event_table.load(std::memory_order_acquire);
+    return timer_events.timer_event_table.load(std::memory_order_acquire);
 }
 
 int32_t slot_count() {
-    return timer_slot_count.load(std::memory_order_acquire);
+    return timer_events.timer_slot_count.load(std::memory_order_acquire);
 }
 
 // A slot the operations may touch: inside the table and handed out.
@@ -54,10 +41,10 @@ void copy_record(const timer_event_record& from, timer_event_record& to) {
 // Waits until the timer thread stays off the table. An exiting process has no timer
 // thread to grant the hold: the program thread parks instead of waiting for ever.
 void take_timer_hold() {
-    hold_request(timer_table_hold);
+    hold_request(timer_events.timer_table_hold);
     timer_thread_wake();
-    if (exit_in_progress.load(std::memory_order_acquire) != 0 ||
-        hold_wait_for_grant(timer_table_hold, nullptr) == hold_wait_result::abandoned)
+    if (hook.exit_in_progress.load(std::memory_order_acquire) != 0 ||
+        hold_wait_for_grant(timer_events.timer_table_hold, nullptr) == hold_wait_result::abandoned)
         park_program_thread();
 }
 
@@ -70,14 +57,15 @@ int32_t grow_timer_table() {
     if (grown == nullptr) critical_error(error_memory_general);
     for (int32_t slot = 0; slot < count; ++slot)
         copy_record(old_table[slot], grown[slot]);
-    timer_event_table.store(grown, std::memory_order_release);
-    timer_slot_count.store(count + 1, std::memory_order_release);
+    timer_events.timer_event_table.store(grown, std::memory_order_release);
+    timer_events.timer_slot_count.store(count + 1, std::memory_order_release);
     delete[] old_table;
-    hold_release(timer_table_hold);
+    hold_release(timer_events.timer_table_hold);
     return count;
 }
 
 void push_free_slot(int32_t slot) {
+    free_slot_stack& free_slots = timer_events.free_slots;
     if (free_slots.count == free_slots.capacity) {
         int32_t capacity =
             free_slots.capacity == 0 ? free_stack_first_capacity : free_slots.capacity * 2;
@@ -102,17 +90,18 @@ void cancel_due_event(timer_event_record& record) {
 
 void timer_events_startup() {
     delete[] table();
+    delete[] timer_events.free_slots.slots;
+    reset_state(timer_events);
     auto* first = new (std::nothrow) timer_event_record[1];
     if (first == nullptr) critical_error(error_memory_general);
     first[0].in_use.store(1, std::memory_order_relaxed);
-    timer_event_table.store(first, std::memory_order_release);
-    timer_slot_count.store(1, std::memory_order_release);
-    hold_reset(timer_table_hold);
-    free_slots.count = 0;
+    timer_events.timer_event_table.store(first, std::memory_order_release);
+    timer_events.timer_slot_count.store(1, std::memory_order_release);
 }
 
 int32_t timer_slot_new() {
     if (error_pending()) return 0;
+    free_slot_stack& free_slots = timer_events.free_slots;
     int32_t slot = free_slots.count > 0 ? free_slots.slots[--free_slots.count] : grow_timer_table();
     timer_event_record& record = table()[slot];
     record.handler_id.store(0, std::memory_order_release);
@@ -193,8 +182,8 @@ void dispatch_timers() {
         int32_t id = record.handler_id.load(std::memory_order_acquire);
         int32_t data_a = record.handler_data[0];
         int32_t data_b = record.handler_data[1];
-        handler_table(id, data_a, data_b);
+        events.handler_table(id, data_a, data_b);
         table()[slot].pending.store(0, std::memory_order_release);
-        event_wake.store(1, std::memory_order_release);
+        events.event_wake.store(1, std::memory_order_release);
     }
 }

@@ -22,15 +22,13 @@ uint64_t wakes_so_far() {
 }
 
 bool exiting() {
-    return exit_in_progress.load(std::memory_order_acquire) != 0;
+    return hook.exit_in_progress.load(std::memory_order_acquire) != 0;
 }
 
 // Blocks while nothing can fall due, no hold is requested and the process is not ending.
 void wait_for_work() {
     const uint64_t seen = wakes_so_far();
-    if (exiting() || hold_active(timer_table_hold) ||
-        timer_can_fall_due())
-        return;
+    if (exiting() || hold_active(timer_events.timer_table_hold) || timer_can_fall_due()) return;
     std::unique_lock<std::mutex> guard(wake_lock);
     wake_signal.wait(guard, [seen] { return wake_count != seen; });
 }
@@ -55,14 +53,14 @@ void arm_slot(timer_event_record& record, double now) {
     if (std::fabs(now - last) >= interval) last = now;
     record.last.store(last, std::memory_order_release);
     record.pending.store(1, std::memory_order_release);
-    hook_request.store(1, std::memory_order_release);
+    hook.hook_request.store(1, std::memory_order_release);
 }
 
 } // namespace
 
 bool timer_can_fall_due() {
-    int32_t count = timer_slot_count.load(std::memory_order_acquire);
-    timer_event_record* table = timer_event_table.load(std::memory_order_acquire);
+    int32_t count = timer_events.timer_slot_count.load(std::memory_order_acquire);
+    timer_event_record* table = timer_events.timer_event_table.load(std::memory_order_acquire);
     for (int32_t slot = 0; slot < count; ++slot)
         if (table[slot].in_use.load(std::memory_order_acquire) != 0 &&
             table[slot].handler_id.load(std::memory_order_acquire) != 0 &&
@@ -80,11 +78,11 @@ void timer_thread_wake() {
 }
 
 bool timer_pass(double now) {
-    int32_t count = timer_slot_count.load(std::memory_order_acquire);
-    timer_event_record* table = timer_event_table.load(std::memory_order_acquire);
+    int32_t count = timer_events.timer_slot_count.load(std::memory_order_acquire);
+    timer_event_record* table = timer_events.timer_event_table.load(std::memory_order_acquire);
     for (int32_t slot = 0; slot < count; ++slot) {
         arm_slot(table[slot], now);
-        if (hold_is_requested(timer_table_hold)) return false;
+        if (hold_is_requested(timer_events.timer_table_hold)) return false;
     }
     return true;
 }
@@ -93,13 +91,13 @@ void timer_thread() {
     for (;;) {
         bool interrupted = false;
         do {
-            hold_grant(timer_table_hold);
-            interrupted = !hold_active(timer_table_hold) &&
+            hold_grant(timer_events.timer_table_hold);
+            interrupted = !hold_active(timer_events.timer_table_hold) &&
                           !timer_pass(static_cast<double>(platform::millisecond_clock()) * 0.001);
         } while (interrupted);
         platform::sleep_ms(1);
         if (exiting()) {
-            stopped_threads.fetch_or(2, std::memory_order_acq_rel);
+            hook.stopped_threads.fetch_or(stopped_timer_ended, std::memory_order_acq_rel);
             return;
         }
         wait_for_work();

@@ -2,9 +2,9 @@
 // display loop for programs that read the BIOS data area.
 #include "runtime/display/display_loop.h"
 
+#include "runtime/base/conventional_memory.h"
 #include "runtime/core/time_base.h"
 #include "runtime/screen/pixel_access.h"
-#include "runtime/base/conventional_memory.h"
 
 uint64_t bios_ticks_at(int64_t now_ms, int32_t start_ms, int32_t midnight_ms) {
     uint32_t t = static_cast<uint32_t>(now_ms - start_ms + midnight_ms);
@@ -13,7 +13,8 @@ uint64_t bios_ticks_at(int64_t now_ms, int32_t start_ms, int32_t midnight_ms) {
 }
 
 void bios_clock_upkeep() {
-    uint64_t ticks = bios_ticks_at(platform::millisecond_clock(), clock_start_ms, midnight_offset_ms);
+    uint64_t ticks = bios_ticks_at(platform::millisecond_clock(), clock_base.clock_start_ms,
+                                   clock_base.midnight_offset_ms);
     for (size_t i = 0; i < 3; ++i)
         shared_store8(&conventional_memory[bios_tick_count + i],
                       static_cast<uint8_t>(ticks >> (8 * i)));

@@ -14,16 +14,15 @@ std::atomic<int32_t> retrace_in_progress{0};
 std::atomic<int32_t> retrace_latched{0};
 
 bool display_loop_pass(display_pass_state* state) {
-    if (close_request.load(std::memory_order_acquire) != 0 &&
-        close_handled_by_program.load(std::memory_order_acquire) == 0)
+    if (hook.close_request.load(std::memory_order_acquire) != 0 &&
+        hook.close_handled_by_program.load(std::memory_order_acquire) == 0)
         return true;
     bios_clock_upkeep();
     platform::sleep_ms(15);
     retrace_in_progress.store(1, std::memory_order_release);
     retrace_latched.store(1, std::memory_order_release);
     platform::sleep_ms(1);
-    if (stop_request.load(std::memory_order_acquire) != 0)
-        return true;
+    if (hook.stop_request.load(std::memory_order_acquire) != 0) return true;
     state->pass_toggle ^= 1;
     if (state->pass_toggle == 1) {
         if (auto_display.load(std::memory_order_acquire) != 0)
@@ -38,13 +37,14 @@ bool display_loop_pass(display_pass_state* state) {
 
 // No files are ever open in this program, so there is nothing to close before the exit.
 void display_exit_sequence() {
-    exit_in_progress.store(1, std::memory_order_release);
+    hook.exit_in_progress.store(1, std::memory_order_release);
     // A program thread waiting for either hold wakes and parks: no grant will come.
     hold_abandon(frame_build_hold);
-    hold_abandon(timer_table_hold);
-    hook_request.store(1, std::memory_order_release);
+    hold_abandon(timer_events.timer_table_hold);
+    hook.hook_request.store(1, std::memory_order_release);
     timer_thread_wake();
-    while (stopped_threads.load(std::memory_order_acquire) != 3)
+    while (hook.stopped_threads.load(std::memory_order_acquire) !=
+           (stopped_program_parked | stopped_timer_ended))
         platform::sleep_ms(16);
     platform::process_exit(exit_code.load(std::memory_order_acquire));
 }

@@ -95,19 +95,19 @@ void process_press(int32_t code) {
     hold_key(code);
 
     if (is_break(code)) {
-        if (close_handled_by_program.load(std::memory_order_acquire) != 0)
-            close_request.fetch_or(2, std::memory_order_acq_rel);
+        if (hook.close_handled_by_program.load(std::memory_order_acquire) != 0)
+            hook.close_request.fetch_or(2, std::memory_order_acq_rel);
         else
-            stop_request.store(1, std::memory_order_release);
+            hook.stop_request.store(1, std::memory_order_release);
         return;
     }
     if (is_pause(code)) {
-        program_paused.fetch_or(1, std::memory_order_acq_rel);
-        hook_request.store(1, std::memory_order_release);
+        hook.program_paused.fetch_or(1, std::memory_order_acq_rel);
+        hook.hook_request.store(1, std::memory_order_release);
         return;
     }
-    if ((program_paused.load(std::memory_order_acquire) & 1) != 0) {
-        program_paused.fetch_and(static_cast<uint8_t>(~1u), std::memory_order_acq_rel);
+    if ((hook.program_paused.load(std::memory_order_acquire) & 1) != 0) {
+        hook.program_paused.fetch_and(static_cast<uint8_t>(~1u), std::memory_order_acq_rel);
         return;
     }
     if (code == 13 && alt_held()) {

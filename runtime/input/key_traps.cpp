@@ -8,8 +8,6 @@
 #include "runtime/input/keyboard_state.h"
 #include "runtime/strings/runtime_string.h"
 
-#include <atomic>
-
 namespace {
 
 constexpr int32_t key_event_slots = 32;
@@ -55,11 +53,11 @@ bool shift_flags_agree(const key_event_record& record, int32_t code) {
 key_event_record* find_trap(int32_t code, int32_t hit_code) {
     int32_t scan = key_trap_scan(code);
     if (scan != 0) {
-        for (key_event_record& record : key_event_table)
+        for (key_event_record& record : events.key_event_table)
             if (record.user_scan_code == scan && armed(record) && shift_flags_agree(record, code))
                 return &record;
     }
-    for (key_event_record& record : key_event_table)
+    for (key_event_record& record : events.key_event_table)
         if (armed(record) && (record.key_code == hit_code || record.alternative_key_code == code))
             return &record;
     return nullptr;
@@ -68,15 +66,11 @@ key_event_record* find_trap(int32_t code, int32_t hit_code) {
 // While on, every trigger adds an event (saturating: a byte counter must not wrap to 0);
 // while stopped, one event is remembered.
 void count_event(key_event_record& record) {
-    std::atomic_ref<uint8_t> pending(record.pending);
     if (record.state == 2) {
-        pending.store(1, std::memory_order_release);
+        record.pending = 1;
         return;
     }
-    uint8_t seen = pending.load(std::memory_order_acquire);
-    while (seen < 255 && !pending.compare_exchange_weak(seen, static_cast<uint8_t>(seen + 1),
-                                                        std::memory_order_acq_rel)) {
-    }
+    if (record.pending < 255) ++record.pending;
 }
 
 } // namespace
@@ -85,7 +79,7 @@ bool key_trap_fire(int32_t code, int32_t hit_code) {
     key_event_record* record = find_trap(code, hit_code);
     if (record == nullptr) return false;
     count_event(*record);
-    hook_request.store(1, std::memory_order_release);
+    hook.hook_request.store(1, std::memory_order_release);
     trapped_releases_record(code);
     return true;
 }
@@ -93,7 +87,7 @@ bool key_trap_fire(int32_t code, int32_t hit_code) {
 bool key_text_replay(int32_t code, int32_t hit_code) {
     if (macro_replaying) return false;
     for (int32_t i = 0; i < key_event_slots; ++i) {
-        const key_event_record& record = key_event_table[i];
+        const key_event_record& record = events.key_event_table[i];
         const runtime_string* text = record.key_text;
         if (text == nullptr || text->data == nullptr || text->length <= 0) continue;
         if (record.key_code != hit_code && record.alternative_key_code != code) continue;

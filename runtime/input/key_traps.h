@@ -1,6 +1,6 @@
 // Key traps and key texts of the key_event_table, as key_down consults them.
-// Threads: called by key_down under keyboard_lock. The trap counters are updated with
-// atomic operations because the program thread's event dispatch counts them down.
+// Threads: called by key_down under keyboard_lock. The program thread's event dispatch
+// counts the trap counters down under the same lock, so they are plain bytes.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "runtime/strings/runtime_string.h"
 
 runtime_string* poll_key() {
-    if (pending_error.load(std::memory_order_acquire) != 0) return string_new(0, true);
+    if (error_pending()) return string_new(0, true);
     platform::sleep_ms(0); // a tight polling loop leaves time to the window and display threads
     runtime_string* result = string_new(2, true);
     if (result == nullptr) return result;

@@ -16,19 +16,19 @@ namespace {
 // Reads one key and frees the temporaries; true when a key was waiting.
 bool key_waiting(int32_t mark) {
     runtime_string* key = poll_key();
-    return free_temporaries(mark, string_not_equal(key, empty_string)) != 0;
+    return free_temporaries(mark, string_not_equal(key, shared_strings.empty_string)) != 0;
 }
 
 } // namespace
 
 void end_statement() {
-    close_handled_by_program.store(0, std::memory_order_release);
+    hook.close_handled_by_program.store(0, std::memory_order_release);
     set_write_page(display_page_handle());
     const int32_t rows = text_grid_of(write_page).rows;
     set_text_region(rows, rows, text_region_passed_bounds);
 
     const int32_t mark = temporary_mark();
-    print_string(empty_string, 1);
+    print_string(shared_strings.empty_string, 1);
     print_string(string_from_text("Press any key to continue"), 0);
     free_temporaries(mark, 0);
 
@@ -40,10 +40,9 @@ void end_statement() {
 
     do {
         platform::sleep_ms(100);
-        if (exit_in_progress.load(std::memory_order_acquire))
-            park_program_thread();
+        if (hook.exit_in_progress.load(std::memory_order_acquire)) park_program_thread();
     } while (!key_waiting(mark));
 
-    stop_request.store(1, std::memory_order_release);
+    hook.stop_request.store(1, std::memory_order_release);
     park_program_thread();
 }

@@ -2,23 +2,24 @@
 // and display-loop threads, then the window host on the main thread.
 #include "runtime/lifecycle/startup.h"
 
+#include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
 #include "runtime/core/command_requests.h"
 #include "runtime/core/devices.h"
 #include "runtime/core/events.h"
+#include "runtime/core/handle_list.h"
 #include "runtime/core/time_base.h"
 #include "runtime/core/timer_events.h"
 #include "runtime/display/display_loop.h"
-#include "runtime/screen/frame_sync.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/hardware_images.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
-#include "runtime/core/handle_list.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 #include "runtime/strings/static_area.h"
 
@@ -29,18 +30,12 @@
 #include <thread>
 #include <unistd.h>
 
-runtime_string* command_line = nullptr;
+startup_state startup;
 
 extern char** environ;
 
 namespace {
 
-struct startup_state {
-    handle_list* file_lists[3] = {};
-    handle_list* hardware_command_queue = nullptr;
-    int32_t environment_count = 0;
-};
-startup_state state;
 
 // Item sizes of the lists whose users are not part of this program.
 constexpr int32_t file_record_size = 64;
@@ -55,9 +50,10 @@ void change_to_executable_folder() {
 
 void build_command_line(int argc, char** argv) {
     std::string joined = join_arguments(argc, argv);
-    command_line = string_new(0, false);
-    string_assign(command_line, string_from_bytes(reinterpret_cast<const uint8_t*>(joined.data()),
-                                                  static_cast<int32_t>(joined.size())));
+    startup.command_line = string_new(0, false);
+    string_assign(startup.command_line,
+                  string_from_bytes(reinterpret_cast<const uint8_t*>(joined.data()),
+                                    static_cast<int32_t>(joined.size())));
 }
 
 void seed_key_state() {
@@ -118,11 +114,12 @@ std::string join_arguments(int argc, char** argv) {
 }
 
 void runtime_prepare(int argc, char** argv) {
+    reset_state(startup);
     frames_startup();
-    for (handle_list*& list : state.file_lists)
+    for (handle_list*& list : startup.file_lists)
         list = list_new(file_record_size);
     hardware_image_list = list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
-    state.hardware_command_queue = list_new(hardware_command_size);
+    startup.hardware_command_queue = list_new(hardware_command_size);
     events_startup();
     if (char* here = getcwd(nullptr, 0)) {
         start_directory = here;
@@ -130,7 +127,7 @@ void runtime_prepare(int argc, char** argv) {
     }
     change_to_executable_folder();
     for (char** entry = environ; entry && *entry; ++entry)
-        ++state.environment_count;
+        ++startup.environment_count;
     keyboard_startup();
     set_full_screen_action(full_screen_cycle);
     strings_init();

@@ -11,7 +11,18 @@
 struct runtime_string;
 struct handle_list;
 
-extern runtime_string* command_line; // arguments 1 to the last, joined with single blanks
+// What start-up prepares for the rest of the process. runtime_prepare resets it and fills
+// it on the main thread before the other threads exist.
+struct startup_state {
+    // Arguments 1 to the last, joined with single blanks; read-only once start-up is done
+    // (the program thread may replace it, chained starts).
+    runtime_string* command_line = nullptr;
+    // Lists and counts whose users are not part of this program; start-up only.
+    handle_list* file_lists[3] = {};
+    handle_list* hardware_command_queue = nullptr;
+    int32_t environment_count = 0;
+};
+extern startup_state startup;
 
 // The folder of an executable path: cut at the last '\\', '/' or ':' (a colon stays); a
 // path without any of them is returned whole.

@@ -20,9 +20,8 @@ bool frame_builder_running() {
 // program thread parks instead of waiting for ever.
 void frame_build_hold_acquire() {
     hold_request_if_idle(frame_build_hold);
-    if (exit_in_progress.load(std::memory_order_acquire) != 0 ||
-        hold_wait_for_grant(frame_build_hold, &display_loop_running) ==
-        hold_wait_result::abandoned)
+    if (hook.exit_in_progress.load(std::memory_order_acquire) != 0 ||
+        hold_wait_for_grant(frame_build_hold, &display_loop_running) == hold_wait_result::abandoned)
         park_program_thread();
 }
 

@@ -106,7 +106,7 @@ int32_t resolve_image_handle(image_handle handle) {
 }
 
 void set_write_page(image_handle handle) {
-    if (pending_error.load(std::memory_order_acquire)) return;
+    if (error_pending()) return;
     int32_t index = resolve_image_handle(handle);
     if (!index) return;
     write_page_index = index;
@@ -114,7 +114,7 @@ void set_write_page(image_handle handle) {
 }
 
 void set_source_page(image_handle handle) {
-    if (pending_error.load(std::memory_order_acquire)) return;
+    if (error_pending()) return;
     int32_t index = resolve_image_handle(handle);
     if (!index) return;
     source_page_index = index;

@@ -130,7 +130,7 @@ void destroy_image(int32_t index) {
 }
 
 void free_image(image_handle handle, uint32_t passed) {
-    if (pending_error.load(std::memory_order_acquire)) return;
+    if (error_pending()) return;
     int32_t index = write_page_index;
     if (passed & free_image_passed_handle) {
         if (handle >= 0) {

@@ -13,10 +13,6 @@
 namespace {
 using extended = long double;
 
-bool error_pending() {
-    return pending_error.load(std::memory_order_acquire) != 0;
-}
-
 // Rounds a mapped coordinate to a pixel number. Values whose rounded form would not fit
 // comfortably in 64 bits (and NaN) are outside every image; nothing wraps to 32 bits.
 bool to_pixel(extended value, int64_t offset, int64_t* pixel) {

@@ -17,10 +17,6 @@ int32_t requested_text_font = -1;
 int32_t last_active_page = 0;
 
 namespace {
-bool error_pending() {
-    return pending_error.load(std::memory_order_acquire) != 0;
-}
-
 bool text_size_requested() {
     return requested_text_columns != -1 || requested_text_rows != -1 || requested_text_font != -1;
 }

@@ -52,7 +52,7 @@ void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
 } // namespace
 
 void draw_character(uint32_t c) {
-    if (pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr) return;
+    if (error_pending() || write_page == nullptr) return;
     image_record* page = write_page;
     text_grid grid = text_grid_of(page);
     int32_t column = page->cursor_column;

@@ -12,7 +12,7 @@ int32_t control_characters_off = 0;
 
 namespace {
 bool idle() {
-    return pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr;
+    return error_pending() || write_page == nullptr;
 }
 
 int16_t cursor_value(int32_t v) {
@@ -174,6 +174,6 @@ void set_text_region(int32_t top, int32_t bottom, uint32_t passed) {
 }
 
 void set_control_characters(int32_t mode) {
-    if (pending_error.load(std::memory_order_acquire) != 0) return;
+    if (error_pending()) return;
     control_characters_off = mode == 2 ? 1 : 0;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 bool idle() {
-    return pending_error.load(std::memory_order_acquire) != 0 || write_page == nullptr;
+    return error_pending() || write_page == nullptr;
 }
 
 // Attribute of a blank cell: background in bits 4-6, blink and foreground below.

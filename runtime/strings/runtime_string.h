@@ -20,11 +20,16 @@ struct runtime_string {
     void* field_link;
 };
 
-// Shared strings made at start-up, permanent strings of the conventional area.
-extern runtime_string* empty_string;
-extern runtime_string* blank_string;
-// "Unknown Opcode (  )", for the processor-interrupt emulation.
-extern runtime_string* unknown_opcode_string;
+// Shared strings made at start-up, permanent strings of the conventional area. Set by
+// strings_startup (main thread, before the program thread exists), cleared by strings_init;
+// read-only in between.
+struct shared_strings_state {
+    runtime_string* empty_string = nullptr;
+    runtime_string* blank_string = nullptr;
+    // "Unknown Opcode (  )", for the processor-interrupt emulation.
+    runtime_string* unknown_opcode_string = nullptr;
+};
+extern shared_strings_state shared_strings;
 
 // Allocates the arenas, lists and record blocks (before start-up proper). Called again it
 // starts over: every string handed out before is gone (tests use it for a clean state).

@@ -1,5 +1,6 @@
 #include "runtime/strings/static_area.h"
 
+#include "runtime/base/module_state.h"
 #include "runtime/strings/strings_memory.h"
 #include "runtime/testing/test_hooks.h"
 
@@ -48,7 +49,7 @@ void release_all_blocks() {
         strings_release_memory(area.newest);
         area.newest = previous;
     }
-    area = static_area_state{};
+    reset_state(area);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Setting up the string arenas, lists and shared strings; test inspection of them.
+#include "runtime/base/module_state.h"
 #include "runtime/strings/string_state.h"
 #include "runtime/strings/strings_memory.h"
 #include "runtime/testing/test_hooks.h"
@@ -6,9 +7,7 @@
 #include <cstring>
 
 strings_state strings;
-runtime_string* empty_string = nullptr;
-runtime_string* blank_string = nullptr;
-runtime_string* unknown_opcode_string = nullptr;
+shared_strings_state shared_strings;
 
 namespace {
 
@@ -27,10 +26,8 @@ void release_everything() {
     strings_release_memory(strings.main_list.slots);
     strings_release_memory(strings.conventional_list.slots);
     strings_release_memory(strings.temporaries);
-    strings = strings_state{};
-    empty_string = nullptr;
-    blank_string = nullptr;
-    unknown_opcode_string = nullptr;
+    reset_state(strings);
+    reset_state(shared_strings);
 }
 
 runtime_string* permanent_conventional(const char* text) {
@@ -76,9 +73,9 @@ void strings_startup() {
     std::memset(conventional_area(), 0, conventional_string_area_size);
     strings.conventional_used = conventional_first_offset;
     strings.descriptor_offset = conventional_string_area_size - conventional_reserved_top;
-    empty_string = permanent_conventional("");
-    blank_string = permanent_conventional(" ");
-    unknown_opcode_string = permanent_conventional("Unknown Opcode (  )");
+    shared_strings.empty_string = permanent_conventional("");
+    shared_strings.blank_string = permanent_conventional(" ");
+    shared_strings.unknown_opcode_string = permanent_conventional("Unknown Opcode (  )");
     strings.started = true;
 }
 

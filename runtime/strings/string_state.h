@@ -34,28 +34,37 @@ struct record_block {
     runtime_string records[records_per_block];
 };
 
+// Everything the string files share. Program thread only: start-up fills it on the main
+// thread before the program thread exists, and strings_init resets it (tests too).
 struct strings_state {
-    bool initialised = false;
-    bool started = false;
+    bool initialised = false; // strings_init has run
+    bool started = false;     // strings_startup has run
 
+    // Record supply: the newest block of records, how many of it are handed out, and the
+    // released records waiting for reuse.
     record_block* current_block = nullptr;
     int32_t block_used = 0;
     runtime_string** free_records = nullptr;
     size_t free_top = 0;
     size_t free_capacity = 0;
 
+    // Main string pool: its bytes, size, bytes in use and its string list.
     uint8_t* pool = nullptr;
     size_t pool_size = 0;
     size_t pool_used = 0;
     string_list main_list{nullptr, 0, 0, error_memory_main_list};
 
+    // Conventional string area: string bytes grow up from the start, descriptors down from
+    // descriptor_offset.
     size_t conventional_used = conventional_first_offset;
     size_t descriptor_offset = conventional_string_area_size;
     string_list conventional_list{nullptr, 0, 0, error_memory_conventional_list};
 
+    // Compactions of each arena since strings_init (tests read them).
     int32_t pool_compactions = 0;
     int32_t conventional_compactions = 0;
 
+    // Temporary list: slot 0 unused, temporary_top the next free slot.
     runtime_string** temporaries = nullptr;
     int32_t temporary_top = 1;
     int32_t temporary_capacity = 0;

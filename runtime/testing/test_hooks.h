@@ -18,10 +18,6 @@ void fail_allocation_number(int64_t n);
 bool allocation_failure_made();
 int64_t allocations_counted(); // since the countdown was set
 
-// Puts every flag of the statement hook, pending_error, error_line and program_error_handler
-// back to their start values. Nothing else may run the program thread meanwhile.
-void runtime_flags_reset_for_tests();
-
 // Strings: one arena and its string list. For the conventional area, size is the descriptor
 // stack offset (the limit of string bytes).
 struct string_arena_view {

@@ -48,16 +48,16 @@ class chain_marker : public ::testing::TestWithParam<chain_case> {
         fs::current_path(original);
         std::error_code ignored;
         fs::remove_all(root, ignored);
-        command_line = nullptr;
+        startup.command_line = nullptr;
     }
 
     static void set_command_line(const std::string& text) {
-        command_line = string_new(static_cast<uint32_t>(text.size()), false);
-        std::memcpy(command_line->data, text.data(), text.size());
+        startup.command_line = string_new(static_cast<uint32_t>(text.size()), false);
+        std::memcpy(startup.command_line->data, text.data(), text.size());
     }
     static std::string command_line_text() {
-        return std::string(reinterpret_cast<const char*>(command_line->data),
-                           static_cast<size_t>(command_line->length));
+        return std::string(reinterpret_cast<const char*>(startup.command_line->data),
+                           static_cast<size_t>(startup.command_line->length));
     }
 
     fs::path original, root, start, target;

@@ -246,7 +246,7 @@ struct fail_once_at {
 
 TEST_F(mandelbrot_scan_test, retry_answer_executes_the_statement_again) {
     handler_calls = 0;
-    program_error_handler = resume_at_failing_statement;
+    errors.program_error_handler = resume_at_failing_statement;
     fail_once_at watch{27};
     mandelbrot_scan(watch);
     EXPECT_EQ(handler_calls, 1);
@@ -267,7 +267,7 @@ int32_t start_iter_at_five(uint32_t, uint32_t line) {
 
 TEST_F(mandelbrot_scan_test, variables_assigned_in_the_hook_are_used_after_it) {
     handler_calls = 0;
-    program_error_handler = start_iter_at_five;
+    errors.program_error_handler = start_iter_at_five;
     fail_once_at watch{21};
     mandelbrot_scan(watch);
     EXPECT_EQ(handler_calls, 1);

@@ -57,12 +57,13 @@ TEST(power_operator, cases) {
         {-0.0L, 2, 0, 0},
     };
     for (const auto& c : cases) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         long double got = power_operator(c.a, c.b);
-        EXPECT_EQ(pending_error.load(), c.error) << "a=" << double(c.a) << " b=" << double(c.b);
+        EXPECT_EQ(errors.pending_error.load(), c.error)
+            << "a=" << double(c.a) << " b=" << double(c.b);
         EXPECT_TRUE(same_bits(got, c.result)) << "a=" << double(c.a) << " b=" << double(c.b);
     }
-    pending_error.store(0);
+    errors.pending_error.store(0);
 }
 
 } // namespace

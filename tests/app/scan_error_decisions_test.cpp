@@ -45,7 +45,7 @@ struct scripted_errors {
     // change made here also asks for the hook.
     static void assign(float* variable, float value) {
         *variable = value;
-        hook_request.store(1, std::memory_order_release);
+        hook.hook_request.store(1, std::memory_order_release);
     }
 
     void statement(int32_t line) {
@@ -96,7 +96,7 @@ TEST_P(scan_error_decisions, follow_the_pending_error_and_the_retry_answer) {
     *program_variables.colour = unset;
     scripted_errors watch{c};
     script = &watch;
-    program_error_handler = answer_in_turn;
+    errors.program_error_handler = answer_in_turn;
     mandelbrot_scan(watch);
     script = nullptr;
 
@@ -111,7 +111,7 @@ TEST_P(scan_error_decisions, follow_the_pending_error_and_the_retry_answer) {
     EXPECT_EQ(watch.iter, static_cast<float>(c.iter));
     EXPECT_EQ(watch.colour, static_cast<float>(c.colour));
     EXPECT_EQ(write_page->graphics.coordinate_mode, c.coordinate_mode);
-    EXPECT_EQ(pending_error.load(), 0u);
+    EXPECT_EQ(errors.pending_error.load(), 0u);
 }
 
 const std::vector<int32_t> first_point = {19, 20, 21, 22, 23, 24, 25, 26, 27, 29};

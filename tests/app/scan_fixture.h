@@ -3,9 +3,10 @@
 #pragma once
 
 #include "app/program/mandelbrot_program.h"
+#include "runtime/base/module_state.h"
+#include "runtime/base/numeric.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
-#include "runtime/base/numeric.h"
 #include "runtime/screen/image.h"
 #include "runtime/strings/static_area.h"
 
@@ -15,9 +16,8 @@ class mandelbrot_scan_test : public ::testing::Test {
   protected:
     void SetUp() override {
         set_extended_precision();
-        pending_error.store(0);
-        hook_request.store(0);
-        program_error_handler = nullptr;
+        reset_state(errors);
+        reset_state(hook);
         screen_startup();
         // Other tests may have reset the static area under the old variables, or left it at
         // an odd address; the program takes its variables from a fresh area.
@@ -26,9 +26,8 @@ class mandelbrot_scan_test : public ::testing::Test {
         allocate_program_variables();
     }
     void TearDown() override {
-        program_error_handler = nullptr;
-        pending_error.store(0);
-        hook_request.store(0);
+        reset_state(errors);
+        reset_state(hook);
     }
 
     static uint8_t pixel(int x, int y) { return write_page->pixels[y * 640 + x]; }

@@ -2,6 +2,7 @@
 // of the flags, the event tables and the headless message boxes.
 #pragma once
 
+#include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
@@ -26,7 +27,7 @@ inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000
 }
 
 inline bool program_thread_parked() {
-    return (stopped_threads.load(std::memory_order_acquire) & 1) != 0;
+    return (hook.stopped_threads.load(std::memory_order_acquire) & stopped_program_parked) != 0;
 }
 
 // Runs body on a thread of its own, as the program thread would, and answers whether it
@@ -44,7 +45,8 @@ class lifecycle_test : public ::testing::Test {
     void TearDown() override { reset(); }
 
     static void reset() {
-        runtime_flags_reset_for_tests();
+        reset_state(hook);
+        reset_state(errors);
         events_startup();
         headless::script_answers({});
         headless::clear_shown_boxes();

@@ -89,19 +89,19 @@ TEST_F(error_reporting, critical_box_shows_message_caption_ok_and_system_modal) 
 
 TEST_F(error_reporting, raise_records_the_first_error_only) {
     EXPECT_EQ(raise_error(9), 9);
-    EXPECT_EQ(pending_error.load(), 9u);
-    EXPECT_EQ(hook_request.load(), 1);
-    hook_request.store(0);
+    EXPECT_EQ(errors.pending_error.load(), 9u);
+    EXPECT_EQ(hook.hook_request.load(), 1);
+    hook.hook_request.store(0);
     EXPECT_EQ(raise_error(13), 9);
-    EXPECT_EQ(pending_error.load(), 9u);
+    EXPECT_EQ(errors.pending_error.load(), 9u);
     EXPECT_TRUE(headless::shown_boxes().empty());
 }
 
 TEST_F(error_reporting, codes_below_one_record_error_5) {
     for (int32_t code : {0, -3, INT32_MIN}) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         EXPECT_EQ(raise_error(code), 5) << code;
-        EXPECT_EQ(pending_error.load(), 5u) << code;
+        EXPECT_EQ(errors.pending_error.load(), 5u) << code;
     }
 }
 
@@ -127,11 +127,11 @@ TEST_F(error_reporting, dialog_shows_line_message_and_continues_on_yes_or_a_fail
     for (const dialog_case& c : cases) {
         headless::clear_shown_boxes();
         headless::script_answers({c.answer});
-        pending_error.store(c.code);
-        error_line = c.line;
+        errors.pending_error.store(c.code);
+        errors.error_line = c.line;
         show_error_dialog();
-        EXPECT_EQ(pending_error.load(), 0u) << c.text;
-        EXPECT_EQ(stop_request.load(), 0) << c.text;
+        EXPECT_EQ(errors.pending_error.load(), 0u) << c.text;
+        EXPECT_EQ(hook.stop_request.load(), 0) << c.text;
         auto boxes = headless::shown_boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, c.caption);
@@ -142,13 +142,14 @@ TEST_F(error_reporting, dialog_shows_line_message_and_continues_on_yes_or_a_fail
 
 TEST_F(error_reporting, no_or_ok_stops_the_program_and_parks_its_thread) {
     for (int answer : {platform::answer_no, platform::answer_ok}) {
-        runtime_flags_reset_for_tests();
+        reset_state(hook);
+        reset_state(errors);
         headless::script_answers({answer});
-        pending_error.store(5);
-        error_line = 14;
+        errors.pending_error.store(5);
+        errors.error_line = 14;
         EXPECT_TRUE(parks([] { show_error_dialog(); })) << answer;
-        EXPECT_EQ(stop_request.load(), 1) << answer;
-        EXPECT_EQ(pending_error.load(), 5u) << answer;
+        EXPECT_EQ(hook.stop_request.load(), 1) << answer;
+        EXPECT_EQ(errors.pending_error.load(), 5u) << answer;
     }
 }
 
@@ -189,8 +190,8 @@ TEST(critical_exit_DeathTest, ends_the_process_with_exit_code_0) {
     EXPECT_EXIT(raise_error(518), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
-            pending_error.store(300);
-            error_line = 7;
+            errors.pending_error.store(300);
+            errors.error_line = 7;
             show_error_dialog();
         },
         ::testing::ExitedWithCode(0), "");

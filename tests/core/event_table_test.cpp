@@ -22,7 +22,7 @@ class event_table_test : public lifecycle_test {
     void SetUp() override {
         lifecycle_test::SetUp();
         dispatched.clear();
-        handler_table = recording_handler_table;
+        events.handler_table = recording_handler_table;
     }
 };
 
@@ -34,16 +34,16 @@ struct table_snapshot {
 
 table_snapshot take_snapshot() {
     table_snapshot s;
-    for (const key_event_record& r : key_event_table)
+    for (const key_event_record& r : events.key_event_table)
         s.fields.insert(s.fields.end(), {r.handler_id, r.handler_data[0], r.handler_data[1],
                                          r.state, r.pending, r.key_code});
     for (const strig_event_record& r : strig_event_table)
         if (r.handler_id != 0 || r.state != 0 || r.pending != 0 || r.handler_data[0] != 0)
             s.fields.insert(s.fields.end(), {&r - strig_event_table, r.handler_id, r.state,
                                              r.pending, r.handler_data[0]});
-    s.fields.push_back(timer_slot_count.load());
-    for (int32_t i = 0; i < timer_slot_count.load(); ++i) {
-        const timer_event_record& r = timer_event_table.load()[i];
+    s.fields.push_back(timer_events.timer_slot_count.load());
+    for (int32_t i = 0; i < timer_events.timer_slot_count.load(); ++i) {
+        const timer_event_record& r = timer_events.timer_event_table.load()[i];
         s.fields.insert(s.fields.end(),
                         {r.in_use.load(), r.handler_id.load(), r.state.load(), r.pending.load(),
                          static_cast<int64_t>(r.interval.load() * 1000)});
@@ -71,13 +71,13 @@ TEST_F(event_table_test, start_up_presets_the_keys_and_the_default_timer) {
         {0, 0, 0},
     };
     for (const preset& p : presets) {
-        EXPECT_EQ(key_event_table[p.slot].key_code, p.key_code) << p.slot;
-        EXPECT_EQ(key_event_table[p.slot].alternative_key_code, p.alternative) << p.slot;
-        EXPECT_EQ(key_event_table[p.slot].handler_id, 0) << p.slot;
+        EXPECT_EQ(events.key_event_table[p.slot].key_code, p.key_code) << p.slot;
+        EXPECT_EQ(events.key_event_table[p.slot].alternative_key_code, p.alternative) << p.slot;
+        EXPECT_EQ(events.key_event_table[p.slot].handler_id, 0) << p.slot;
     }
-    ASSERT_EQ(timer_slot_count.load(), 1);
-    EXPECT_EQ(timer_event_table.load()[0].in_use.load(), 1);
-    EXPECT_EQ(timer_event_table.load()[0].handler_id.load(), 0);
+    ASSERT_EQ(timer_events.timer_slot_count.load(), 1);
+    EXPECT_EQ(timer_events.timer_event_table.load()[0].in_use.load(), 1);
+    EXPECT_EQ(timer_events.timer_event_table.load()[0].handler_id.load(), 0);
 }
 
 TEST_F(event_table_test, bad_arguments_raise_error_5_and_change_nothing) {
@@ -107,10 +107,10 @@ TEST_F(event_table_test, bad_arguments_raise_error_5_and_change_nothing) {
         {"timer state free default", [] { set_timer_state(9, event_free, 0); }},
     };
     for (const bad_call& c : calls) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         table_snapshot before = take_snapshot();
         c.call();
-        EXPECT_EQ(pending_error.load(), 5u) << c.what;
+        EXPECT_EQ(errors.pending_error.load(), 5u) << c.what;
         EXPECT_TRUE(take_snapshot() == before) << c.what;
     }
 }
@@ -126,7 +126,7 @@ TEST_F(event_table_test, a_pending_error_makes_every_operation_do_nothing) {
     set_timer_state(0, event_on, 0);
     EXPECT_EQ(timer_slot_new(), 0);
     EXPECT_TRUE(take_snapshot() == before);
-    EXPECT_EQ(pending_error.load(), 258u);
+    EXPECT_EQ(errors.pending_error.load(), 258u);
 }
 
 TEST_F(event_table_test, key_slot_actions_follow_the_state_rules) {
@@ -142,19 +142,19 @@ TEST_F(event_table_test, key_slot_actions_follow_the_state_rules) {
         {3, event_stop, 2, 1, 0}, {0, event_stop, 2, 0, 0}, {3, 9, 7, 3, 0},
     };
     for (const action_case& c : cases) {
-        hook_request.store(0);
-        key_event_table[5].state = 7;
-        key_event_table[5].pending = c.pending_before;
+        hook.hook_request.store(0);
+        events.key_event_table[5].state = 7;
+        events.key_event_table[5].pending = c.pending_before;
         set_key_state(5, c.action);
-        EXPECT_EQ(key_event_table[5].state, c.state) << c.action;
-        EXPECT_EQ(key_event_table[5].pending, c.pending) << c.action;
-        EXPECT_EQ(hook_request.load(), c.hook) << c.action;
+        EXPECT_EQ(events.key_event_table[5].state, c.state) << c.action;
+        EXPECT_EQ(events.key_event_table[5].pending, c.pending) << c.action;
+        EXPECT_EQ(hook.hook_request.load(), c.hook) << c.action;
     }
 }
 
 TEST_F(event_table_test, key_state_slot_0_changes_all_32_slots) {
     set_key_state(0, event_stop);
-    for (const key_event_record& r : key_event_table)
+    for (const key_event_record& r : events.key_event_table)
         EXPECT_EQ(r.state, 2);
 }
 
@@ -173,10 +173,10 @@ TEST_F(event_table_test, strig_event_numbers_pick_controller_and_button) {
     };
     for (const strig_case& k : cases) {
         events_startup();
-        handler_table = recording_handler_table;
+        events.handler_table = recording_handler_table;
         table_snapshot before = take_snapshot();
         set_strig_handler(k.n, k.controller, 9, k.n, k.controller, k.passed);
-        EXPECT_EQ(pending_error.load(), 0u) << k.n;
+        EXPECT_EQ(errors.pending_error.load(), 0u) << k.n;
         if (k.slot < 0) {
             EXPECT_TRUE(take_snapshot() == before) << k.n;
             continue;
@@ -197,17 +197,17 @@ TEST_F(event_table_test, dispatch_runs_each_waiting_key_event_once_and_only_when
     set_key_handler(3, 30, 1, 2);
     set_key_handler(4, 40, 3, 4);
     set_key_handler(5, 50, 5, 6);
-    key_event_table[3].state = 1;
-    key_event_table[3].pending = 2;
-    key_event_table[4].state = 2; // stopped: waits
-    key_event_table[4].pending = 1;
-    key_event_table[5].state = 1;
-    key_event_table[5].pending = 1;
+    events.key_event_table[3].state = 1;
+    events.key_event_table[3].pending = 2;
+    events.key_event_table[4].state = 2; // stopped: waits
+    events.key_event_table[4].pending = 1;
+    events.key_event_table[5].state = 1;
+    events.key_event_table[5].pending = 1;
     event_dispatch();
     std::vector<dispatched_event> expected = {{30, 1, 2}, {30, 1, 2}, {50, 5, 6}};
     EXPECT_EQ(dispatched, expected);
-    EXPECT_EQ(key_event_table[3].pending, 0);
-    EXPECT_EQ(key_event_table[4].pending, 1);
+    EXPECT_EQ(events.key_event_table[3].pending, 0);
+    EXPECT_EQ(events.key_event_table[4].pending, 1);
 }
 
 TEST_F(event_table_test, dispatch_runs_controller_buttons_of_existing_controllers) {
@@ -216,9 +216,9 @@ TEST_F(event_table_test, dispatch_runs_controller_buttons_of_existing_controller
     strig_event_table[1].pending = 1;
     event_dispatch();
     EXPECT_TRUE(dispatched.empty()); // no controller in the device table
-    controller_count = 1;
+    events.controller_count = 1;
     event_dispatch();
-    controller_count = 0;
+    events.controller_count = 0;
     EXPECT_EQ(dispatched, (std::vector<dispatched_event>{{60, 7, 8}}));
 }
 
@@ -233,21 +233,21 @@ void reentering_handler_table(int32_t, int32_t, int32_t) {
 }
 
 TEST_F(event_table_test, a_running_key_handler_is_not_entered_again) {
-    handler_table = reentering_handler_table;
+    events.handler_table = reentering_handler_table;
     nested_depth = deepest = 0;
     set_key_handler(7, 70, 0, 0);
-    key_event_table[7].state = 1;
-    key_event_table[7].pending = 3;
+    events.key_event_table[7].state = 1;
+    events.key_event_table[7].pending = 3;
     event_dispatch();
     EXPECT_EQ(deepest, 1);
-    EXPECT_EQ(key_event_table[7].pending, 0);
+    EXPECT_EQ(events.key_event_table[7].pending, 0);
 }
 
 TEST_F(event_table_test, the_hook_dispatches_events_when_no_error_is_pending) {
     set_key_handler(1, 10, 0, 0);
-    key_event_table[1].pending = 1;
+    events.key_event_table[1].pending = 1;
     set_key_state(1, event_on);
-    ASSERT_EQ(hook_request.load(), 1);
+    ASSERT_EQ(hook.hook_request.load(), 1);
     EXPECT_FALSE(statement_hook(1));
     EXPECT_EQ(dispatched.size(), 1u);
 }

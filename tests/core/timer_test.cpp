@@ -11,7 +11,7 @@ void recording_handler_table(int32_t id, int32_t, int32_t) {
 }
 
 timer_event_record& timer_slot(int32_t slot) {
-    return timer_event_table.load()[slot];
+    return timer_events.timer_event_table.load()[slot];
 }
 
 // Timer rules on slot 0 with passes at chosen times; no thread involved.
@@ -20,7 +20,7 @@ class timer_rules : public lifecycle_test {
     void SetUp() override {
         lifecycle_test::SetUp();
         timer_dispatches.clear();
-        handler_table = recording_handler_table;
+        events.handler_table = recording_handler_table;
         set_timer_handler(0, 1.0, 5, 0, 0);
         set_timer_state(0, event_on, 0);
     }
@@ -40,7 +40,7 @@ TEST_F(timer_rules, first_pass_after_the_interval_only_starts_the_schedule) {
         EXPECT_EQ(timer_slot(0).pending.load(), p.pending) << p.now;
         EXPECT_DOUBLE_EQ(timer_slot(0).last.load(), p.last) << p.now;
     }
-    EXPECT_EQ(hook_request.load(), 1);
+    EXPECT_EQ(hook.hook_request.load(), 1);
 }
 
 TEST_F(timer_rules, a_long_hold_delivers_one_event_and_restarts_from_the_present) {
@@ -73,9 +73,9 @@ TEST_F(timer_rules, a_stopped_timer_keeps_its_event_until_switched_on) {
     EXPECT_EQ(timer_slot(0).pending.load(), 1);
     dispatch_timers();
     EXPECT_TRUE(timer_dispatches.empty());
-    hook_request.store(0);
+    hook.hook_request.store(0);
     set_timer_state(0, event_on, timer_passed_slot);
-    EXPECT_EQ(hook_request.load(), 0); // runs at the next hook call made for another reason
+    EXPECT_EQ(hook.hook_request.load(), 0); // runs at the next hook call made for another reason
     statement_hook(1);
     EXPECT_EQ(timer_dispatches, std::vector<int32_t>{5});
     EXPECT_EQ(timer_slot(0).pending.load(), 0);
@@ -126,7 +126,7 @@ class timer_thread_test : public lifecycle_test {
     }
     void stop_timer_thread() {
         if (!timer.joinable()) return;
-        exit_in_progress.store(1);
+        hook.exit_in_progress.store(1);
         timer_thread_wake();
         timer.join();
     }
@@ -142,8 +142,8 @@ TEST_F(timer_thread_test, the_table_grows_and_reuses_slots_while_the_thread_arms
         set_timer_handler(slot, 0.002, 100 + slot, 0, 0);
         set_timer_state(slot, event_on, timer_passed_slot);
     }
-    EXPECT_EQ(timer_slot_count.load(), 41);
-    EXPECT_EQ(timer_table_hold.state.load(), hold_idle);
+    EXPECT_EQ(timer_events.timer_slot_count.load(), 41);
+    EXPECT_EQ(timer_events.timer_table_hold.state.load(), hold_idle);
     // The copies keep what was set before each growth.
     EXPECT_EQ(timer_slot(0).handler_id.load(), 5);
     EXPECT_EQ(timer_slot(17).handler_id.load(), 117);
@@ -159,14 +159,14 @@ TEST_F(timer_thread_test, the_table_grows_and_reuses_slots_while_the_thread_arms
     EXPECT_EQ(timer_slot(30).handler_id.load(), 0);
 
     stop_timer_thread();
-    EXPECT_EQ(stopped_threads.load() & 2, 2u);
+    EXPECT_EQ(hook.stopped_threads.load() & stopped_timer_ended, stopped_timer_ended);
 }
 
 TEST_F(timer_thread_test, a_timer_falls_due_with_the_clock) {
     set_timer_handler(0, 0.05, 5, 0, 0);
     set_timer_state(0, event_on, 0);
     ASSERT_TRUE(wait_until([] { return timer_slot(0).pending.load() == 1; }));
-    EXPECT_EQ(hook_request.load(), 1);
+    EXPECT_EQ(hook.hook_request.load(), 1);
     // Due once: nothing more until it has been dispatched.
     platform::sleep_ms(200);
     EXPECT_EQ(timer_slot(0).pending.load(), 1);
@@ -182,7 +182,7 @@ TEST_F(timer_thread_test, a_blocked_thread_wakes_for_the_hold_a_timer_and_the_ex
     const bool granted = wait_until([&grown] { return grown.load() != 0; });
     if (!granted) {
         ADD_FAILURE() << "the hold was never granted";
-        hold_grant(timer_table_hold); // lets the waiting thread go
+        hold_grant(timer_events.timer_table_hold); // lets the waiting thread go
     }
     program.join();
     EXPECT_EQ(grown.load(), 1);
@@ -197,13 +197,13 @@ TEST_F(timer_thread_test, a_blocked_thread_wakes_for_the_hold_a_timer_and_the_ex
     set_timer_state(1, event_off, timer_passed_slot);
     platform::sleep_ms(50);
     stop_timer_thread();
-    EXPECT_EQ(stopped_threads.load() & 2, 2u);
+    EXPECT_EQ(hook.stopped_threads.load() & stopped_timer_ended, stopped_timer_ended);
 }
 
 TEST_F(timer_thread_test, growth_while_exiting_parks_instead_of_waiting_for_the_hold) {
     stop_timer_thread();
     EXPECT_TRUE(parks([] { timer_slot_new(); }));
-    EXPECT_EQ(timer_slot_count.load(), 1);
+    EXPECT_EQ(timer_events.timer_slot_count.load(), 1);
 }
 
 } // namespace

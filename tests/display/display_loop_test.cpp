@@ -1,9 +1,8 @@
-#include "runtime/core/time_base.h"
+#include "runtime/base/conventional_memory.h"
 #include "runtime/core/hook.h"
-#include "runtime/lifecycle/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/base/conventional_memory.h"
 #include "tests/display/frame_test_support.h"
 
 #include <set>
@@ -32,10 +31,9 @@ TEST(bios_ticks_at, counts_18_2_per_second_since_midnight_and_wraps) {
 }
 
 TEST(bios_clock_upkeep, stores_the_low_three_bytes_and_leaves_the_fourth) {
-    int32_t saved_start = clock_start_ms;
-    int32_t saved_midnight = midnight_offset_ms;
-    clock_start_ms = 0;
-    midnight_offset_ms = static_cast<int32_t>(50'000'000 - platform::millisecond_clock());
+    const time_base saved = clock_base;
+    clock_base.clock_start_ms = 0;
+    clock_base.midnight_offset_ms = static_cast<int32_t>(50'000'000 - platform::millisecond_clock());
     conventional_memory[bios_tick_count + 3] = 0xA5;
     bios_clock_upkeep();
     uint32_t ticks = conventional_memory[bios_tick_count] |
@@ -45,8 +43,7 @@ TEST(bios_clock_upkeep, stores_the_low_three_bytes_and_leaves_the_fourth) {
     EXPECT_LE(ticks, 910'020u);
     EXPECT_EQ(conventional_memory[bios_tick_count + 3], 0xA5);
     conventional_memory[bios_tick_count + 3] = 0;
-    clock_start_ms = saved_start;
-    midnight_offset_ms = saved_midnight;
+    clock_base = saved;
 }
 
 namespace {
@@ -64,9 +61,7 @@ protected:
         frame_fixture::TearDown();
     }
     static void reset_flags() {
-        stop_request.store(0);
-        close_request.store(0);
-        close_handled_by_program.store(0);
+        reset_state(hook);
         auto_display.store(1);
         retrace_in_progress.store(0);
         retrace_latched.store(0);
@@ -122,9 +117,9 @@ TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
                      " handled " + std::to_string(c.handled_by_program));
         frames_startup();
         display_pass_state fresh;
-        stop_request.store(c.stop);
-        close_request.store(c.close);
-        close_handled_by_program.store(c.handled_by_program);
+        hook.stop_request.store(c.stop);
+        hook.close_request.store(c.close);
+        hook.close_handled_by_program.store(c.handled_by_program);
         EXPECT_EQ(display_loop_pass(&fresh), c.ends);
         // An ending pass builds nothing.
         EXPECT_EQ(latest_frame_stamp.load(), c.ends ? 0u : 1u);
@@ -227,12 +222,12 @@ TEST(display_exit_sequence, waits_for_both_threads_then_exits_with_exit_code) {
         // Program and timer threads: they stop only once they see the exit begin. The
         // exit code is set just before the last one stops, so an early exit shows.
         std::thread([] {
-            while (exit_in_progress.load() == 0 || hook_request.load() == 0)
+            while (hook.exit_in_progress.load() == 0 || hook.hook_request.load() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            stopped_threads.fetch_or(1);
+            hook.stopped_threads.fetch_or(stopped_program_parked);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             exit_code.store(7);
-            stopped_threads.fetch_or(2);
+            hook.stopped_threads.fetch_or(stopped_timer_ended);
         }).detach();
         display_exit_sequence();
     };

@@ -64,7 +64,7 @@ void wait_for_window() {
 void paint_when_paused(int32_t delay_ms) {
     uint8_t* pixels = nullptr;
     while ((pixels = renderer_pixels.load(std::memory_order_acquire)) == nullptr ||
-           (program_paused.load(std::memory_order_acquire) & 1) == 0)
+           (hook.program_paused.load(std::memory_order_acquire) & 1) == 0)
         platform::sleep_ms(5);
     platform::sleep_ms(static_cast<uint32_t>(delay_ms));
     for (int y = 200; y < 220; ++y)

@@ -102,11 +102,12 @@ void keyboard_steps::run(fuzz_input& input) {
     static runtime_string text{};
     text.data = text_bytes;
     text.length = int32_t(std::size(text_bytes));
-    key_event_table[1].key_code = 0x3B00;
-    key_event_table[1].key_text = &text;
-    key_event_table[2] = {
+    events.key_event_table[1].key_code = 0x3B00;
+    events.key_event_table[1].key_text = &text;
+    events.key_event_table[2] = {
         .handler_id = 3, .state = 1, .key_code = 0x4800, .alternative_key_code = 100264};
-    key_event_table[3] = {.handler_id = 3, .state = 2, .user_scan_code = 30, .user_shift_flags = 4};
+    events.key_event_table[3] = {
+        .handler_id = 3, .state = 2, .user_scan_code = 30, .user_shift_flags = 4};
 
     for (int step = 0; !input.empty(); ++step) {
         int32_t trapped_before = trapped_total();

@@ -39,7 +39,7 @@ void printing_steps::run(fuzz_input& input) {
             if (byte == 7) byte = 9; // the bell's wait would only slow the run down
         }
         if (pick(0, 4) == 0) set_text_region(pick(-2, 40), pick(-2, 40), uint32_t(pick(0, 1)));
-        pending_error.store(0);
+        errors.pending_error.store(0);
         print(text, pick(0, 1));
         if (pick(0, 3) == 0) new_line();
         if (pick(0, 3) == 0) draw_character(input.word());

@@ -158,8 +158,8 @@ void screen_steps::step(fuzz_input& input) {
     uint32_t code = error();
     EXPECT_TRUE(code == 0 || code == 5 || code == 7 || code == 258) << "error " << code;
     expect_valid_table("a random step");
-    pending_error.store(0);
-    hook_request.store(0);
+    errors.pending_error.store(0);
+    hook.hook_request.store(0);
 }
 
 // Live records are the screen's pages and the program's images, nothing else; the current

@@ -393,9 +393,9 @@ private:
             check_arena(strings_test_conventional_area(), true);
         std::set<const runtime_string*> temporary_live = check_temporaries();
 
-        std::set<const runtime_string*> main_expected, conventional_expected{
-                                                           empty_string, blank_string,
-                                                           unknown_opcode_string};
+        std::set<const runtime_string*> main_expected,
+            conventional_expected{shared_strings.empty_string, shared_strings.blank_string,
+                                  shared_strings.unknown_opcode_string};
         std::set<const runtime_string*> temporary_expected;
         for (const tracked& t : main_vars_)
             main_expected.insert(t.s);
@@ -418,8 +418,8 @@ private:
             EXPECT_EQ(fixed_vars_[i].s->data, fixed_data_[i]);
         for (const tracked& t : conventional_vars_)
             EXPECT_NE(t.s->conventional_descriptor, nullptr);
-        EXPECT_EQ(bytes_of(blank_string), " ");
-        EXPECT_EQ(bytes_of(unknown_opcode_string), "Unknown Opcode (  )");
+        EXPECT_EQ(bytes_of(shared_strings.blank_string), " ");
+        EXPECT_EQ(bytes_of(shared_strings.unknown_opcode_string), "Unknown Opcode (  )");
     }
 };
 

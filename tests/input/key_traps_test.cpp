@@ -21,33 +21,33 @@ key_event_record user_trap(uint8_t scan, uint8_t flags) {
 }
 
 TEST_F(keyboard_test, trapped_press_counts_an_event_and_swallows_its_release) {
-    key_event_table[1] = trap(1, 0x3B00);
+    events.key_event_table[1] = trap(1, 0x3B00);
     special_key(1, true);
     special_key(1, false);
-    EXPECT_EQ(key_event_table[1].pending, 1);
-    EXPECT_EQ(hook_request.load(), 1);
+    EXPECT_EQ(events.key_event_table[1].pending, 1);
+    EXPECT_EQ(hook.hook_request.load(), 1);
     EXPECT_TRUE(hit_codes().empty()) << "neither press nor release is hit";
     EXPECT_TRUE(waiting_pairs().empty());
     EXPECT_EQ(trapped_releases.codes[0], 0) << "the entry is free again";
 
     special_key(1, true);
-    EXPECT_EQ(key_event_table[1].pending, 2);
+    EXPECT_EQ(events.key_event_table[1].pending, 2);
 }
 
 TEST_F(keyboard_test, stopped_trap_remembers_one_event) {
-    key_event_table[2] = trap(2, 0x3C00);
+    events.key_event_table[2] = trap(2, 0x3C00);
     press_and_release(0x3C00);
     press_and_release(0x3C00);
-    EXPECT_EQ(key_event_table[2].pending, 1);
+    EXPECT_EQ(events.key_event_table[2].pending, 1);
     EXPECT_TRUE(hit_codes().empty());
 }
 
 TEST_F(keyboard_test, pending_count_does_not_wrap) {
-    key_event_table[3] = trap(1, 0x3D00);
-    key_event_table[3].pending = 254;
+    events.key_event_table[3] = trap(1, 0x3D00);
+    events.key_event_table[3].pending = 254;
     press_and_release(0x3D00);
     press_and_release(0x3D00);
-    EXPECT_EQ(key_event_table[3].pending, 255);
+    EXPECT_EQ(events.key_event_table[3].pending, 255);
 }
 
 struct trap_match_case {
@@ -100,9 +100,9 @@ TEST_P(trap_match, press_is_trapped_or_passes) {
     const trap_match_case& c = GetParam();
     for (int32_t code : c.held)
         hold_key(code);
-    key_event_table[5] = c.record;
+    events.key_event_table[5] = c.record;
     key_down(c.code);
-    EXPECT_EQ(key_event_table[5].pending, c.trapped ? 1 : 0);
+    EXPECT_EQ(events.key_event_table[5].pending, c.trapped ? 1 : 0);
     EXPECT_EQ(hit_codes().empty(), c.trapped);
     key_up(c.code);
     EXPECT_EQ(hit_codes().empty(), c.trapped) << "a trapped press swallows its release";
@@ -111,23 +111,23 @@ TEST_P(trap_match, press_is_trapped_or_passes) {
 INSTANTIATE_TEST_SUITE_P(keys, trap_match, ::testing::ValuesIn(trap_match_cases), case_name());
 
 TEST_F(keyboard_test, first_matching_record_wins) {
-    key_event_table[4] = trap(1, 0x3B00);
-    key_event_table[9] = trap(1, 0x3B00);
+    events.key_event_table[4] = trap(1, 0x3B00);
+    events.key_event_table[9] = trap(1, 0x3B00);
     key_down(0x3B00);
-    EXPECT_EQ(key_event_table[4].pending, 1);
-    EXPECT_EQ(key_event_table[9].pending, 0);
+    EXPECT_EQ(events.key_event_table[4].pending, 1);
+    EXPECT_EQ(events.key_event_table[9].pending, 0);
 }
 
 // When every entry of trapped_releases is taken, a further trapped press leaves its
 // release to be processed normally.
 TEST_F(keyboard_test, full_trapped_releases_let_the_release_through) {
-    key_event_table[1] = user_trap(59, 0); // any code of the F1 row
-    key_event_table[2] = user_trap(60, 0);
+    events.key_event_table[1] = user_trap(59, 0); // any code of the F1 row
+    events.key_event_table[2] = user_trap(60, 0);
     for (int32_t low = 0; low < trapped_releases_size; ++low)
         key_down(0x3B00 + low);
     EXPECT_EQ(trapped_releases.last_used, trapped_releases_size - 1);
     key_down(0x3C00);
-    EXPECT_EQ(key_event_table[2].pending, 1);
+    EXPECT_EQ(events.key_event_table[2].pending, 1);
     key_up(0x3C00);
     EXPECT_EQ(hit_codes(), (std::vector<int>{-0x3C00}));
     key_up(0x3B05);
@@ -146,8 +146,8 @@ runtime_string text_of(std::vector<uint8_t>& bytes) {
 TEST_F(keyboard_test, key_text_is_replayed_and_its_key_release_swallowed) {
     std::vector<uint8_t> bytes = {'a', 'b'};
     runtime_string text = text_of(bytes);
-    key_event_table[1].key_code = 0x3B00;
-    key_event_table[1].key_text = &text;
+    events.key_event_table[1].key_code = 0x3B00;
+    events.key_event_table[1].key_text = &text;
     special_key(1, true);
     special_key(1, false);
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{'a', 30}, {'b', 48}}));
@@ -158,11 +158,11 @@ TEST_F(keyboard_test, key_text_is_replayed_and_its_key_release_swallowed) {
 TEST_F(keyboard_test, key_text_bytes_are_not_trapped) {
     std::vector<uint8_t> bytes = {'a'};
     runtime_string text = text_of(bytes);
-    key_event_table[1].key_code = 0x3B00;
-    key_event_table[1].key_text = &text;
-    key_event_table[2] = user_trap(30, 0);
+    events.key_event_table[1].key_code = 0x3B00;
+    events.key_event_table[1].key_text = &text;
+    events.key_event_table[2] = user_trap(30, 0);
     press_and_release(0x3B00);
-    EXPECT_EQ(key_event_table[2].pending, 0);
+    EXPECT_EQ(events.key_event_table[2].pending, 0);
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{'a', 30}}));
 }
 
@@ -170,8 +170,8 @@ TEST_F(keyboard_test, key_text_bytes_are_not_trapped) {
 TEST_F(keyboard_test, key_text_typing_its_own_key_is_replayed_once) {
     std::vector<uint8_t> bytes = {'x', 'x'};
     runtime_string text = text_of(bytes);
-    key_event_table[6].alternative_key_code = 'x';
-    key_event_table[6].key_text = &text;
+    events.key_event_table[6].alternative_key_code = 'x';
+    events.key_event_table[6].key_text = &text;
     press_and_release('x');
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{'x', 45}, {'x', 45}}));
 }
@@ -179,8 +179,8 @@ TEST_F(keyboard_test, key_text_typing_its_own_key_is_replayed_once) {
 TEST_F(keyboard_test, empty_key_text_is_no_text) {
     std::vector<uint8_t> bytes;
     runtime_string text = text_of(bytes);
-    key_event_table[1].key_code = 0x3B00;
-    key_event_table[1].key_text = &text;
+    events.key_event_table[1].key_code = 0x3B00;
+    events.key_event_table[1].key_text = &text;
     press_and_release(0x3B00);
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{0, 59}}));
 }

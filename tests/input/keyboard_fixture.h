@@ -2,6 +2,8 @@
 // flag the keyboard writes cleared before and after each test.
 #pragma once
 
+#include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
 #include "runtime/display/display_loop.h"
@@ -11,11 +13,9 @@
 #include "runtime/input/keyboard_state.h"
 #include "runtime/input/mouse_motion.h"
 #include "runtime/platform/headless/headless.h"
-#include "runtime/base/conventional_memory.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -34,12 +34,12 @@ struct case_name {
 class keyboard_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::memcpy(saved_events_, key_event_table, sizeof saved_events_);
+        std::memcpy(saved_events_, events.key_event_table, sizeof saved_events_);
         reset();
     }
     void TearDown() override {
         reset();
-        std::memcpy(key_event_table, saved_events_, sizeof saved_events_);
+        std::memcpy(events.key_event_table, saved_events_, sizeof saved_events_);
     }
 
     static void reset() {
@@ -47,12 +47,11 @@ class keyboard_test : public ::testing::Test {
         set_full_screen_action(full_screen_cycle); // as start-up registers it
         key_buffer_startup();
         update_keyboard_flags();
-        std::fill(std::begin(key_event_table), std::end(key_event_table), key_event_record{});
-        program_paused.store(0);
-        hook_request.store(0);
-        stop_request.store(0);
-        close_request.store(0);
-        close_handled_by_program.store(0);
+        {
+            std::lock_guard guard(keyboard_lock);
+            reset_state(events); // no traps
+        }
+        reset_state(hook);
         full_screen_request = -1;
         full_screen_mode = 0;
         full_screen_smooth = 0;

@@ -21,12 +21,12 @@ protected:
     }
     void SetUp() override {
         keyboard_test::SetUp();
-        pending_error.store(0);
+        reset_state(errors);
         mark_ = temporary_mark();
     }
     void TearDown() override {
         free_temporaries(mark_, 0);
-        pending_error.store(0);
+        reset_state(errors);
         keyboard_test::TearDown();
     }
 
@@ -102,11 +102,11 @@ TEST_F(poll_key_test, head_at_the_last_slot_wraps_to_the_first) {
 
 TEST_F(poll_key_test, pending_error_leaves_the_keys_waiting) {
     key_buffer_put('k', 37);
-    pending_error.store(5);
+    errors.pending_error.store(5);
     EXPECT_EQ(poll(), "");
     EXPECT_EQ(poll(), "");
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{'k', 37}}));
-    pending_error.store(0);
+    errors.pending_error.store(0);
     EXPECT_EQ(poll(), "k");
 }
 

@@ -17,7 +17,8 @@ namespace {
 class program_end_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        runtime_flags_reset_for_tests();
+        reset_state(hook);
+        reset_state(errors);
         display_loop_started.store(0);
         clear_conventional_memory();
         strings_init();
@@ -26,9 +27,12 @@ class program_end_test : public ::testing::Test {
         keyboard_startup();
         key_buffer_startup();
         end_prompt_waiting.store(0);
-        close_handled_by_program.store(1);
+        hook.close_handled_by_program.store(1);
     }
-    void TearDown() override { runtime_flags_reset_for_tests(); }
+    void TearDown() override {
+        reset_state(hook);
+        reset_state(errors);
+    }
 
     // The renderer's screen, with a picture to show that only the bottom row changes.
     static void make_picture_screen(int32_t width, int32_t height) {
@@ -49,7 +53,7 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program
     key_down(0x3B00);
     start_end_statement();
     ASSERT_TRUE(wait_until(prompt_waiting));
-    EXPECT_EQ(close_handled_by_program.load(), 0);
+    EXPECT_EQ(hook.close_handled_by_program.load(), 0);
 
     // The prompt row: cleared to 0 with white glyph pixels only in the 25 cells.
     const uint8_t* pixels = display_page->pixels;
@@ -68,12 +72,12 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program
 
     // Earlier keys were discarded: the program keeps waiting.
     platform::sleep_ms(300);
-    EXPECT_EQ(stop_request.load(), 0);
+    EXPECT_EQ(hook.stop_request.load(), 0);
     EXPECT_FALSE(program_thread_parked());
 
     key_down(' ');
     key_up(' ');
-    EXPECT_TRUE(wait_until([] { return stop_request.load() == 1; }));
+    EXPECT_TRUE(wait_until([] { return hook.stop_request.load() == 1; }));
     EXPECT_TRUE(wait_until(program_thread_parked));
 }
 
@@ -82,7 +86,7 @@ TEST_F(program_end_test, two_byte_keys_end_the_wait_too) {
     start_end_statement();
     ASSERT_TRUE(wait_until(prompt_waiting));
     key_down(0x3B00); // F1: the pair (0, 59)
-    EXPECT_TRUE(wait_until([] { return stop_request.load() == 1; }));
+    EXPECT_TRUE(wait_until([] { return hook.stop_request.load() == 1; }));
 }
 
 TEST_F(program_end_test, text_screen_prompt_stands_on_row_25) {
@@ -94,7 +98,7 @@ TEST_F(program_end_test, text_screen_prompt_stands_on_row_25) {
         EXPECT_EQ(cells[(24 * 80 + i) * 2], static_cast<uint8_t>(prompt[i]));
     EXPECT_EQ(display_page->cursor_row, 25);
     key_down(13);
-    EXPECT_TRUE(wait_until([] { return stop_request.load() == 1; }));
+    EXPECT_TRUE(wait_until([] { return hook.stop_request.load() == 1; }));
 }
 
 // A page lower than one character cell has no text row: the region error stays pending,
@@ -102,26 +106,26 @@ TEST_F(program_end_test, text_screen_prompt_stands_on_row_25) {
 TEST_F(program_end_test, error_inside_it_is_never_reported_and_only_exit_ends_the_wait) {
     make_picture_screen(64, 10);
     start_end_statement();
-    ASSERT_TRUE(wait_until([] { return pending_error.load() == 5; }));
+    ASSERT_TRUE(wait_until([] { return errors.pending_error.load() == 5; }));
     key_down(' ');
     platform::sleep_ms(400);
-    EXPECT_EQ(stop_request.load(), 0);
+    EXPECT_EQ(hook.stop_request.load(), 0);
     EXPECT_FALSE(program_thread_parked());
     EXPECT_EQ(display_page->pixels[0], 100);
     EXPECT_TRUE(headless::shown_boxes().empty());
 
-    exit_in_progress.store(1);
+    hook.exit_in_progress.store(1);
     EXPECT_TRUE(wait_until(program_thread_parked));
-    EXPECT_EQ(stop_request.load(), 0);
+    EXPECT_EQ(hook.stop_request.load(), 0);
 }
 
 TEST_F(program_end_test, window_closed_while_waiting_parks_the_program) {
     make_picture_screen(640, 480);
     start_end_statement();
     ASSERT_TRUE(wait_until(prompt_waiting));
-    exit_in_progress.store(1);
+    hook.exit_in_progress.store(1);
     EXPECT_TRUE(wait_until(program_thread_parked));
-    EXPECT_EQ(stop_request.load(), 0);
+    EXPECT_EQ(hook.stop_request.load(), 0);
 }
 
 } // namespace

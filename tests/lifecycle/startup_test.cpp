@@ -4,12 +4,13 @@
 
 #include "tests/core/core_test_support.h"
 
-#include "runtime/core/devices.h"
-#include "runtime/input/keyboard.h"
-#include "runtime/screen/image.h"
-#include "runtime/screen/frame_sync.h"
-#include "runtime/screen/screen_select.h"
 #include "runtime/base/conventional_memory.h"
+#include "runtime/core/devices.h"
+#include "runtime/core/time_base.h"
+#include "runtime/input/keyboard.h"
+#include "runtime/screen/frame_sync.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/screen_select.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <cstdlib>
@@ -47,7 +48,8 @@ TEST(process_startup, arguments_are_joined_with_single_blanks) {
 class startup_prepare_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        runtime_flags_reset_for_tests();
+        reset_state(hook);
+        reset_state(errors);
         original_directory = get_current_dir_name();
         for (auto key : {platform::system_key::caps_lock, platform::system_key::shift_left,
                          platform::system_key::scroll_lock})
@@ -73,9 +75,9 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     char* argv[] = {program, a, b, nullptr};
     runtime_prepare(3, argv);
 
-    ASSERT_NE(command_line, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(command_line->data),
-                          static_cast<size_t>(command_line->length)),
+    ASSERT_NE(startup.command_line, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(startup.command_line->data),
+                          static_cast<size_t>(startup.command_line->length)),
               "-x y");
     // The test binary's own folder becomes the working directory.
     std::string expected = executable_folder(platform::executable_path());
@@ -99,19 +101,19 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     EXPECT_EQ(startup_screen_unchanged, 1);
     EXPECT_EQ(new_image(640, 480, 256, new_image_passed_mode), -12);
 
-    EXPECT_EQ(device_count, 2);
-    EXPECT_EQ(device_table[1].name, "Keyboard");
-    EXPECT_EQ(device_table[1].state_size, 520);
-    EXPECT_EQ(device_table[2].description, "[MOUSE][BUTTON][AXIS][WHEEL]");
-    EXPECT_EQ(device_table[2].state_size, 31);
-    EXPECT_GE(midnight_offset_ms, 0);
-    EXPECT_LT(midnight_offset_ms, 86400000);
-    EXPECT_EQ(midnight_offset_ms % 1000, 0);
+    EXPECT_EQ(devices.device_count, 2);
+    EXPECT_EQ(devices.device_table[1].name, "Keyboard");
+    EXPECT_EQ(devices.device_table[1].state_size, 520);
+    EXPECT_EQ(devices.device_table[2].description, "[MOUSE][BUTTON][AXIS][WHEEL]");
+    EXPECT_EQ(devices.device_table[2].state_size, 31);
+    EXPECT_GE(clock_base.midnight_offset_ms, 0);
+    EXPECT_LT(clock_base.midnight_offset_ms, 86400000);
+    EXPECT_EQ(clock_base.midnight_offset_ms % 1000, 0);
     // The base is the start of a wall-clock second: counted on from it with the millisecond
     // clock, it gives the time of day now, to within scheduling delays.
     timespec now_wall{};
     clock_gettime(CLOCK_REALTIME, &now_wall);
-    int64_t counted = midnight_offset_ms + (platform::millisecond_clock() - clock_start_ms);
+    int64_t counted = clock_base.midnight_offset_ms + (platform::millisecond_clock() - clock_base.clock_start_ms);
     tm local{};
     ASSERT_NE(localtime_r(&now_wall.tv_sec, &local), nullptr);
     int64_t now_ms = local.tm_hour * 3600000LL + local.tm_min * 60000LL + local.tm_sec * 1000LL +

@@ -52,7 +52,7 @@ TEST_F(screen_test, records_never_move_when_the_table_grows) {
 
 TEST_F(screen_test, bad_negative_handles_raise_258) {
     for (image_handle handle : {-1, -0x7FFFFFFF, INT32_MIN, -12, -4096, -16777216, -8388609}) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         EXPECT_EQ(resolve_image_handle(handle), 0) << handle;
         EXPECT_EQ(error(), 258u) << handle;
     }
@@ -90,7 +90,7 @@ TEST_F(screen_test, free_image_refusals) {
     make_renderer_screen(); // index 12 is the screen
     const refusal cases[] = {{0, 5}, {3, 5}, {-12, 5}, {-1, 258}, {-99, 258}};
     for (const refusal& c : cases) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         free_image(c.handle, free_image_passed_handle);
         EXPECT_EQ(error(), c.expected) << c.handle;
         EXPECT_NE(image_at(12), nullptr);

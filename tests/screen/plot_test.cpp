@@ -206,7 +206,7 @@ TEST_F(screen_test, set_window_refusals_keep_the_window) {
     set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
     const graphics_state_block before = write_page->graphics;
     for (const bad_window& c : cases) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         set_window(c.x1, c.y1, c.x2, c.y2, c.passed);
         EXPECT_EQ(error(), 5u);
         EXPECT_EQ(std::memcmp(&before, &write_page->graphics, sizeof before), 0);
@@ -217,7 +217,7 @@ TEST_F(screen_test, text_surfaces_refuse_windows_and_points) {
     const uint8_t before = conventional_memory[text_screen_memory];
     set_window(0, 0, 10, 10, window_passed_corners);
     EXPECT_EQ(error(), 5u);
-    pending_error.store(0);
+    errors.pending_error.store(0);
     plot_point(0, 0, 65, point_passed_colour);
     EXPECT_EQ(error(), 5u);
     EXPECT_EQ(write_page->graphics.graphics_x, 0.0f);

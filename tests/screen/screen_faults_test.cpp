@@ -118,7 +118,7 @@ TEST_F(screen_faults, startup_screen_survives_each_failed_allocation) {
     int64_t n = 1;
     for (;; ++n) {
         SCOPED_TRACE(testing::Message() << "allocation " << n);
-        pending_error.store(0);
+        errors.pending_error.store(0);
         clear_conventional_memory();
         fail_allocation_number(n);
         screen_startup();

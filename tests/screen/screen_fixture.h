@@ -1,11 +1,12 @@
 // Every screen test starts from a fresh start-up screen with no error pending.
 #pragma once
 
-#include "runtime/core/error.h"
-#include "runtime/screen/image.h"
-#include "runtime/screen/frame_sync.h"
-#include "runtime/screen/screen_select.h"
 #include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
+#include "runtime/core/error.h"
+#include "runtime/screen/frame_sync.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/screen_select.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,12 @@
 class screen_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        pending_error.store(0);
+        reset_state(errors);
         display_loop_started.store(0);
         clear_conventional_memory();
         screen_startup();
     }
-    void TearDown() override { pending_error.store(0); }
+    void TearDown() override { reset_state(errors); }
 
     // The renderer's screen: a 640 by 480, 256-colour image selected by handle.
     static image_handle make_renderer_screen() {
@@ -27,5 +28,5 @@ class screen_test : public ::testing::Test {
         select_screen(handle, 0, 0, 0, 0, screen_passed_mode);
         return handle;
     }
-    static uint32_t error() { return pending_error.load(); }
+    static uint32_t error() { return errors.pending_error.load(); }
 };

@@ -1,5 +1,7 @@
 #include "screen_fixture.h"
 
+#include "runtime/base/module_state.h"
+#include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
@@ -88,21 +90,21 @@ TEST_F(screen_test, new_image_refuses_bad_sizes_and_modes) {
                               {10, 10, 31},    {10, 10, 255},  {10, 10, -1},
                               {65536, 1, 256}, {1, 65536, 32}, {INT32_MAX, INT32_MAX, 256}};
     for (const bad_call& c : cases) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         screen_snapshot before = snapshot();
         EXPECT_EQ(new_image(c.width, c.height, c.mode, new_image_passed_mode), 0)
             << c.width << " " << c.mode;
         EXPECT_EQ(error(), 5u);
         EXPECT_EQ(snapshot(), before);
     }
-    pending_error.store(0);
+    errors.pending_error.store(0);
     EXPECT_EQ(new_image(1, 1, 256, new_image_passed_mode), -12);
 }
 
 TEST_F(screen_test, nothing_happens_while_an_error_is_pending) {
     make_renderer_screen();
     screen_snapshot before = snapshot();
-    pending_error.store(9);
+    errors.pending_error.store(9);
     EXPECT_EQ(new_image(10, 10, 256, new_image_passed_mode), 0);
     select_screen(12, 0, 0, 0, 0, screen_passed_mode);
     select_screen(0, 0, 1, 1, 0,
@@ -139,7 +141,7 @@ TEST_F(screen_test, select_screen_refusals_change_nothing) {
                                 {0, 1, -1, active | visual, 5},
                                 {0, max_page_number + 1, 0, active, 5}};
     for (const bad_select& c : cases) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         screen_snapshot before = snapshot();
         select_screen(c.mode, 0, c.active, c.visual, 0, c.passed);
         EXPECT_EQ(error(), c.expected) << c.mode << " " << c.active << " " << c.visual;
@@ -174,7 +176,7 @@ TEST_F(screen_test, a_program_image_outlives_its_time_as_the_screen) {
     EXPECT_FALSE(image_at(-a)->storage_flags & screen_page);
     free_image(b, free_image_passed_handle);
     EXPECT_EQ(error(), 5u);
-    pending_error.store(0);
+    errors.pending_error.store(0);
     free_image(a, free_image_passed_handle);
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(image_at(-a), nullptr);
@@ -258,7 +260,8 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
          {exit_case{"exit began first", true}, exit_case{"exit began during the wait", false}}) {
         SCOPED_TRACE(c.name);
         display_loop_started.store(0);
-        runtime_flags_reset_for_tests();
+        reset_state(hook);
+        reset_state(errors);
         hold_reset(frame_build_hold);
         screen_startup();
         const int32_t shown = display_page_index;
@@ -266,7 +269,7 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
         display_loop_running.store(1); // still running, but only the exit sequence
         // As the display loop's exit sequence does: the flag, then the hold abandoned.
         const auto begin_exit = [] {
-            exit_in_progress.store(1);
+            hook.exit_in_progress.store(1);
             hold_abandon(frame_build_hold);
         };
         if (c.exit_before_change) begin_exit();
@@ -274,20 +277,23 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
         if (!c.exit_before_change) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             EXPECT_EQ(frame_build_hold.state.load(), hold_requested);
-            EXPECT_EQ(stopped_threads.load() & 1u, 0u);
+            EXPECT_EQ(hook.stopped_threads.load() & stopped_program_parked, 0u);
             begin_exit();
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((stopped_threads.load() & 1u) == 0 && std::chrono::steady_clock::now() < deadline)
+        while ((hook.stopped_threads.load() & stopped_program_parked) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(stopped_threads.load() & 1u, 1u) << "the program thread hangs in the hold";
+        EXPECT_EQ(hook.stopped_threads.load() & stopped_program_parked, stopped_program_parked)
+            << "the program thread hangs in the hold";
         program.detach();                     // a parked thread never returns
         EXPECT_EQ(display_page_index, shown); // the screen was never changed under the builder
     }
     display_loop_running.store(0);
     display_loop_started.store(0);
     hold_reset(frame_build_hold);
-    runtime_flags_reset_for_tests();
+    reset_state(hook);
+    reset_state(errors);
 }
 
 TEST_F(screen_test, pages_of_a_classic_screen) {
@@ -336,11 +342,11 @@ TEST_F(screen_test, select_font_rules) {
         {31, graphics, given, 258}, {32, graphics, given, 258}, {48, graphics, given, 258},
         {-8, graphics, given, 258}, {8, -1, given, 258},        {8, -500, given, 258}};
     for (const font_case& c : cases) {
-        pending_error.store(0);
+        errors.pending_error.store(0);
         select_font(c.font, c.handle, c.passed);
         EXPECT_EQ(error(), c.expected_error) << c.font << " " << c.handle;
     }
-    pending_error.store(0);
+    errors.pending_error.store(0);
     select_font(14, graphics, font_passed_handle);
     image_record* r = image_at(-graphics);
     EXPECT_EQ(r->font, 14);
@@ -353,7 +359,7 @@ TEST_F(screen_test, text_screen_font_changes_every_page_and_keeps_cursors) {
     select_font(40, 0, 0);
     EXPECT_EQ(error(), 5u);
     loaded_font_table[40] = 0;
-    pending_error.store(0);
+    errors.pending_error.store(0);
     select_font(8, 0, 0);
     EXPECT_EQ(error(), 0u);
     for (int page = 0; page < 8; ++page)

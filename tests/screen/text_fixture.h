@@ -3,6 +3,7 @@
 // every byte. Font tables and the write page are put back after each test.
 #pragma once
 
+#include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/screen/fonts.h"
@@ -134,7 +135,7 @@ class text_print_fixture : public ::testing::Test {
                     glyph_table_8x8[c * 64 + row * 8 + column] = test_ink(c, row, column) ? 255 : 0;
         }
         control_characters_off = 0;
-        pending_error.store(0);
+        reset_state(errors);
     }
 
     void TearDown() override {
@@ -145,8 +146,8 @@ class text_print_fixture : public ::testing::Test {
         std::memcpy(glyph_table_8x8, saved_8x8_.data(), sizeof glyph_table_8x8);
         std::memcpy(glyph_table_8x16, saved_8x16_.data(), sizeof glyph_table_8x16);
         control_characters_off = 0;
-        pending_error.store(0);
-        hook_request.store(0);
+        reset_state(errors);
+        reset_state(hook);
     }
 
     static void print(const std::string& text, int32_t line_end) {

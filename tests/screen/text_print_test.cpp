@@ -278,13 +278,13 @@ TEST_F(print_test, set_text_region) {
         page.record.cursor_row = 11;
         page.record.line_end_hold = 1;
         set_text_region(c.top, c.bottom, c.passed);
-        EXPECT_EQ(pending_error.load(), c.error ? 5u : 0u);
+        EXPECT_EQ(errors.pending_error.load(), c.error ? 5u : 0u);
         EXPECT_EQ(page.record.text_top_row, c.want_top);
         EXPECT_EQ(page.record.text_bottom_row, c.want_bottom);
         EXPECT_EQ(page.record.cursor_column, c.error ? 9 : 1);
         EXPECT_EQ(page.record.cursor_row, c.error ? 11 : c.want_top);
         EXPECT_EQ(page.record.line_end_hold, c.error ? 1 : 0);
-        pending_error.store(0);
+        errors.pending_error.store(0);
     }
 }
 
@@ -294,14 +294,14 @@ TEST_F(print_test, a_pending_error_stops_every_operation) {
     std::vector<uint8_t> before = page.contents();
     use(page);
     page.record.cursor_row = 29;
-    pending_error.store(7);
+    errors.pending_error.store(7);
     print("Hello\r\n", -1);
     new_line();
     draw_character('X');
     set_text_region(1, 1, text_region_passed_bounds);
     clear_write_page();
     set_control_characters(2);
-    EXPECT_EQ(pending_error.load(), 7u);
+    EXPECT_EQ(errors.pending_error.load(), 7u);
     EXPECT_EQ(control_characters_off, 0);
     EXPECT_EQ(page.record.cursor_row, 29);
     EXPECT_EQ(page.record.cursor_column, 1);

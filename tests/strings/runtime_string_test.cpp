@@ -23,8 +23,10 @@ TEST_F(startup, shared_strings_are_permanent_conventional_strings_with_descripto
         uint16_t descriptor_offset;
     };
     // The top 8 bytes are reserved, the shared strings take the next descriptors down.
-    for (const shared& c : {shared{empty_string, "", 65524}, shared{blank_string, " ", 65520},
-                            shared{unknown_opcode_string, "Unknown Opcode (  )", 65516}}) {
+    for (const shared& c :
+         {shared{shared_strings.empty_string, "", 65524},
+          shared{shared_strings.blank_string, " ", 65520},
+          shared{shared_strings.unknown_opcode_string, "Unknown Opcode (  )", 65516}}) {
         ASSERT_NE(c.s, nullptr) << c.text;
         EXPECT_EQ(bytes_of(c.s), c.text);
         EXPECT_EQ(c.s->in_conventional_memory, 1);
@@ -48,7 +50,7 @@ TEST_F(startup, starting_again_gives_a_clean_state) {
     EXPECT_EQ(strings_test_main_pool().used, 0u);
     EXPECT_EQ(strings_test_conventional_area().count, 3);
     EXPECT_EQ(temporary_mark(), 1);
-    EXPECT_EQ(bytes_of(blank_string), " ");
+    EXPECT_EQ(bytes_of(shared_strings.blank_string), " ");
     expect_consistent();
 }
 
@@ -287,9 +289,9 @@ TEST_F(conventional_area, freeing_keeps_used_until_compaction_packs_from_offset_
     runtime_string* fill = string_new_conventional(uint32_t(left + 1), true);
     EXPECT_EQ(bytes_of(made[0]), std::string(1000, 'a'));
     EXPECT_EQ(bytes_of(made[2]), std::string(1000, 'c'));
-    EXPECT_EQ(bytes_of(blank_string), " ");
-    EXPECT_EQ(bytes_of(unknown_opcode_string), "Unknown Opcode (  )");
-    EXPECT_EQ(empty_string->data - conventional_area_start(), 256);
+    EXPECT_EQ(bytes_of(shared_strings.blank_string), " ");
+    EXPECT_EQ(bytes_of(shared_strings.unknown_opcode_string), "Unknown Opcode (  )");
+    EXPECT_EQ(shared_strings.empty_string->data - conventional_area_start(), 256);
     EXPECT_EQ(fill->data - conventional_area_start(), 256 + 1 + 19 + 2000);
     expect_consistent();
 }
@@ -426,11 +428,12 @@ TEST_F(concatenation, an_empty_operand_returns_the_other_operand_itself) {
         runtime_string* right;
         runtime_string* result;
     };
-    for (const join_case& c : {join_case{variable, empty_temporary, variable},
-                               join_case{variable, empty_string, variable},
-                               join_case{empty_variable, variable, variable},
-                               join_case{empty_temporary, variable, variable},
-                               join_case{empty_string, empty_temporary, empty_string}}) {
+    for (const join_case& c :
+         {join_case{variable, empty_temporary, variable},
+          join_case{variable, shared_strings.empty_string, variable},
+          join_case{empty_variable, variable, variable},
+          join_case{empty_temporary, variable, variable},
+          join_case{shared_strings.empty_string, empty_temporary, shared_strings.empty_string}}) {
         EXPECT_EQ(string_concat(c.left, c.right), c.result);
         EXPECT_EQ(empty_temporary->temporary, 1) << "not freed";
     }
@@ -516,14 +519,14 @@ TEST_F(transforming, empty_operands_and_whole_parts_are_returned_unchanged) {
     runtime_string* variable = main_string("abc", false);
     EXPECT_EQ(string_left(variable, 3), variable);
     EXPECT_EQ(string_right(variable, 99), variable);
-    EXPECT_EQ(string_upper(empty_string), empty_string);
+    EXPECT_EQ(string_upper(shared_strings.empty_string), shared_strings.empty_string);
     runtime_string* none = string_left(variable, 0);
     EXPECT_EQ(none->length, 0);
     EXPECT_EQ(none->temporary, 1);
-    pending_error.store(0);
+    errors.pending_error.store(0);
     EXPECT_EQ(string_right(variable, -1), variable);
-    EXPECT_EQ(pending_error.load(), 5u);
-    pending_error.store(0);
+    EXPECT_EQ(errors.pending_error.load(), 5u);
+    errors.pending_error.store(0);
     expect_consistent();
 }
 

@@ -3,7 +3,6 @@
 #include "runtime/display/gl/hardware_image.h"
 
 #include "runtime/core/error.h"
-#include "runtime/lifecycle/startup.h"
 #include "runtime/core/handle_list.h"
 
 #include <GL/glew.h>

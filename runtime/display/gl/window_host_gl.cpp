@@ -139,7 +139,7 @@ void present() {
 
     p.presented_stamp = latest_frame_stamp.load(std::memory_order_acquire);
     // While paused, frames are drawn but not shown: the window keeps its last picture.
-    if ((program_paused.load(std::memory_order_acquire) & 1) == 0) glutSwapBuffers();
+    if ((hook.program_paused.load(std::memory_order_acquire) & 1) == 0) glutSwapBuffers();
 }
 
 } // namespace
