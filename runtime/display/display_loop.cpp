@@ -26,8 +26,7 @@ bool display_loop_pass(display_pass_state* state) {
         return true;
     state->pass_toggle ^= 1;
     if (state->pass_toggle == 1) {
-        if (auto_display.load(std::memory_order_acquire) != 0)
-            build_frame();
+        if (frame_sync.auto_display.load(std::memory_order_acquire) != 0) build_frame();
         blink_counter.fetch_add(1, std::memory_order_acq_rel);
     }
     retrace_in_progress.store(0, std::memory_order_release);
@@ -40,7 +39,7 @@ bool display_loop_pass(display_pass_state* state) {
 void display_exit_sequence() {
     exit_in_progress.store(1, std::memory_order_release);
     // A program thread waiting for either hold wakes and parks: no grant will come.
-    hold_abandon(frame_build_hold);
+    hold_abandon(frame_sync.frame_build_hold);
     hold_abandon(timer_table_hold);
     hook_request.store(1, std::memory_order_release);
     timer_thread_wake();
@@ -51,7 +50,7 @@ void display_exit_sequence() {
 
 void display_loop() {
     // Sequentially consistent: pairs with the hold request of a screen change.
-    display_loop_running.store(1);
+    frame_sync.display_loop_running.store(1);
     platform::set_normal_priority();
     display_pass_state state;
     while (!display_loop_pass(&state)) {

@@ -11,7 +11,7 @@ namespace {
 // A failed allocation may leave a cache out of step with the last frame: the next build
 // then ignores the caches.
 bool build_failed() {
-    frame_cache_valid.store(0, std::memory_order_release);
+    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
     return false;
 }
 
@@ -36,7 +36,7 @@ bool build_direct_frame(software_frame* slot, const image_record* page) {
     // Compare with the newest frame while copying: one pass over the page.
     const uint32_t* newest = nullptr;
     if (frame_rebuild_request.load(std::memory_order_acquire) == 0 &&
-        frame_cache_valid.load(std::memory_order_acquire) == 1) {
+        frame_sync.frame_cache_valid.load(std::memory_order_acquire) == 1) {
         int32_t index = newest_frame_index();
         // Width and height both must match: equal byte counts of another shape are a
         // different picture.
@@ -66,7 +66,7 @@ bool build_indexed_frame(software_frame* slot, const image_record* page) {
             return build_failed();
         build = true;
     } else if (frame_rebuild_request.load(std::memory_order_acquire) != 0 ||
-               frame_cache_valid.load(std::memory_order_acquire) == 0 ||
+               frame_sync.frame_cache_valid.load(std::memory_order_acquire) == 0 ||
                !same_palette(page->palette, entries)) {
         build = true;
     } else {

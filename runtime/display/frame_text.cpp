@@ -17,7 +17,7 @@ template <class T> T relaxed_field(const T& field) {
 }
 
 bool build_failed() {
-    frame_cache_valid.store(0, std::memory_order_release);
+    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
     return false;
 }
 
@@ -93,7 +93,7 @@ bool build_text_frame(software_frame* slot, const image_record* page) {
     frame_width = columns * font.cell_width;
     frame_height = rows * font.cell_height;
 
-    bool valid = frame_cache_valid.load(std::memory_order_acquire) == 1;
+    bool valid = frame_sync.frame_cache_valid.load(std::memory_order_acquire) == 1;
     int64_t t = int64_t{columns} * rows * 2;
     if (t != frame_cache.text_cache_size) {
         if (!resize_cache(&frame_cache.text_cache, &frame_cache.text_cache_size, t))

@@ -30,8 +30,8 @@ void frames_startup() {
     latest_frame_stamp.store(0, std::memory_order_release);
     frame_width = 0;
     frame_height = 0;
-    hold_reset(frame_build_hold);
-    frame_cache_valid.store(0, std::memory_order_release);
+    hold_reset(frame_sync.frame_build_hold);
+    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
     frame_rebuild_request.store(0, std::memory_order_release);
     blink_counter.store(0, std::memory_order_release);
     std::free(frame_cache.pixel_cache);
@@ -85,8 +85,7 @@ namespace {
 // A screen change may only proceed while no build is in progress: at the start and at the
 // end of a build.
 void grant_pending_hold() {
-    if (hold_grant(frame_build_hold))
-        platform::sleep_ms(0);
+    if (hold_grant(frame_sync.frame_build_hold)) platform::sleep_ms(0);
 }
 
 // The last free slot in index order, else the oldest ready one; -1 when none qualifies.
@@ -110,7 +109,7 @@ int32_t reserve_slot() {
 
 void finish_slot(int32_t index) {
     frame_rebuild_request.store(0, std::memory_order_release);
-    frame_cache_valid.store(1, std::memory_order_release);
+    frame_sync.frame_cache_valid.store(1, std::memory_order_release);
     std::lock_guard guard(frame_store_lock);
     frame_store[index].state = frame_ready;
     latest_frame_stamp.store(frame_store[index].stamp, std::memory_order_release);
@@ -139,7 +138,7 @@ bool build_page_frame(software_frame* slot, const image_record* page) {
 
 void build_frame() {
     grant_pending_hold();
-    if (hold_active(frame_build_hold)) {
+    if (hold_active(frame_sync.frame_build_hold)) {
         grant_pending_hold();
         return;
     }
@@ -148,7 +147,7 @@ void build_frame() {
         alert_box("Software frame buffer: Failed to find available frame");
         return;
     }
-    const image_record* page = display_page;
+    const image_record* page = pages.display_page;
     if (page && build_page_frame(&frame_store[index], page))
         finish_slot(index);
     else

@@ -174,7 +174,7 @@ void runtime_main(int argc, char** argv, program_entry program) {
     program_routine = program;
     // Set before the program thread exists, so that its first screen change always waits
     // for the frame builder instead of racing a display loop that starts a moment later.
-    display_loop_started.store(1, std::memory_order_release);
+    frame_sync.display_loop_started.store(1, std::memory_order_release);
     start_worker<run_program>("program");
     start_worker<timer_thread>("timer");
     start_worker<display_loop>("display-loop");

@@ -31,5 +31,5 @@ class mandelbrot_scan_test : public ::testing::Test {
         hook_request.store(0);
     }
 
-    static uint8_t pixel(int x, int y) { return write_page->pixels[y * 640 + x]; }
+    static uint8_t pixel(int x, int y) { return pages.write_page->pixels[y * 640 + x]; }
 };

@@ -66,7 +66,7 @@ protected:
         stop_request.store(0);
         close_request.store(0);
         close_handled_by_program.store(0);
-        auto_display.store(1);
+        frame_sync.auto_display.store(1);
         retrace_in_progress.store(0);
         retrace_latched.store(0);
     }
@@ -93,7 +93,7 @@ TEST_F(display_pass, odd_passes_build_and_blink_even_passes_do_not) {
 }
 
 TEST_F(display_pass, without_auto_display_only_the_blink_counter_moves) {
-    auto_display.store(0);
+    frame_sync.auto_display.store(0);
     EXPECT_FALSE(display_loop_pass(&state_));
     EXPECT_EQ(latest_frame_stamp.load(), 0u);
     EXPECT_EQ(blink_counter.load(), 1u);

@@ -39,7 +39,7 @@ protected:
         show(page_.get());
     }
     void TearDown() override {
-        display_loop_running.store(0);
+        frame_sync.display_loop_running.store(0);
         frame_fixture::TearDown();
     }
     // Draws something so that the next build makes a frame.
@@ -53,39 +53,39 @@ protected:
 TEST_F(frame_store_fixture, granted_hold_stops_every_build) {
     ASSERT_GE(build(), 0);
     draw();
-    frame_build_hold.state.store(hold_granted);
+    frame_sync.frame_build_hold.state.store(hold_granted);
     store_snapshot before = snapshot_store();
     build_frame();
     build_frame();
     EXPECT_TRUE(same_store(before, snapshot_store()));
-    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
 
-    frame_build_hold.state.store(hold_idle);
+    frame_sync.frame_build_hold.state.store(hold_idle);
     EXPECT_GE(build(), 0);
 }
 
 TEST_F(frame_store_fixture, requested_hold_is_granted_without_building) {
     store_snapshot before = snapshot_store();
-    frame_build_hold.state.store(hold_requested);
+    frame_sync.frame_build_hold.state.store(hold_requested);
     build_frame();
-    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
     EXPECT_TRUE(same_store(before, snapshot_store()));
 }
 
 TEST_F(frame_store_fixture, hold_without_a_running_display_loop_does_not_wait) {
     frame_build_hold_acquire();
-    EXPECT_EQ(frame_build_hold.state.load(), hold_requested);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_requested);
     build_frame(); // a loop starting now grants the hold and builds nothing
-    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
     EXPECT_EQ(count_state(frame_free), 3);
     frame_build_hold_release();
-    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_idle);
 }
 
 // A screen change against a builder that keeps running: once granted, nothing is built
 // until the change is done.
 TEST_F(frame_store_fixture, hold_waits_for_the_builder_and_keeps_it_out) {
-    display_loop_running.store(1);
+    frame_sync.display_loop_running.store(1);
     std::atomic<int32_t> stop{0};
     std::thread builder([&] {
         while (stop.load() == 0) {
@@ -95,7 +95,7 @@ TEST_F(frame_store_fixture, hold_waits_for_the_builder_and_keeps_it_out) {
     });
     for (int32_t round = 0; round < 20; ++round) {
         frame_build_hold_acquire();
-        ASSERT_EQ(frame_build_hold.state.load(), hold_granted);
+        ASSERT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
         uint64_t held_at = latest_frame_stamp.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_EQ(latest_frame_stamp.load(), held_at);

@@ -84,24 +84,24 @@ inline uint32_t pixel(const software_frame& frame, int32_t x, int32_t y) {
 class frame_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memcpy(saved_8x8_, glyph_table_8x8, sizeof saved_8x8_);
-        std::memcpy(saved_8x16_, glyph_table_8x16, sizeof saved_8x16_);
+        std::memcpy(saved_8x8_, font_tables.glyph_table_8x8, sizeof saved_8x8_);
+        std::memcpy(saved_8x16_, font_tables.glyph_table_8x16, sizeof saved_8x16_);
         font_metrics_startup();
         frames_startup();
         headless::clear_shown_boxes();
     }
     void TearDown() override {
-        display_page = nullptr;
-        display_page_index = 0;
+        pages.display_page = nullptr;
+        pages.display_page_index = 0;
         frames_startup();
         headless::clear_shown_boxes();
-        std::memcpy(glyph_table_8x8, saved_8x8_, sizeof saved_8x8_);
-        std::memcpy(glyph_table_8x16, saved_8x16_, sizeof saved_8x16_);
+        std::memcpy(font_tables.glyph_table_8x8, saved_8x8_, sizeof saved_8x8_);
+        std::memcpy(font_tables.glyph_table_8x16, saved_8x16_, sizeof saved_8x16_);
     }
 
     static void show(test_page* page) {
-        display_page = page ? &page->record : nullptr;
-        display_page_index = page ? 2 : 0;
+        pages.display_page = page ? &page->record : nullptr;
+        pages.display_page_index = page ? 2 : 0;
     }
 
     // Builds once; the slot that became ready, or -1 when no frame was finished.
@@ -131,6 +131,6 @@ protected:
     }
 
 private:
-    uint8_t saved_8x8_[sizeof glyph_table_8x8] = {};
-    uint8_t saved_8x16_[sizeof glyph_table_8x16] = {};
+  uint8_t saved_8x8_[sizeof font_tables.glyph_table_8x8] = {};
+  uint8_t saved_8x16_[sizeof font_tables.glyph_table_8x16] = {};
 };

@@ -36,7 +36,7 @@ TEST_F(graphics_frames, indexed_page_converts_every_byte_through_its_palette) {
     for (size_t i = 0; i < page->pixels.size(); ++i)
         wrong += frame.pixels[i] != page->palette[page->pixels[i]];
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(frame_cache_valid.load(), 1);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 1);
     EXPECT_EQ(latest_frame_stamp.load(), frame.stamp);
 }
 
@@ -93,9 +93,9 @@ TEST_F(graphics_frames, rebuild_request_and_invalid_cache_force_a_frame) {
     EXPECT_EQ(frame_rebuild_request.load(), 0);
     EXPECT_EQ(build(), -1);
 
-    frame_cache_valid.store(0);
+    frame_sync.frame_cache_valid.store(0);
     EXPECT_GE(build(), 0);
-    EXPECT_EQ(frame_cache_valid.load(), 1);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 1);
 }
 
 TEST_F(graphics_frames, new_page_size_builds_at_the_new_size) {
@@ -159,7 +159,7 @@ TEST_F(graphics_frames, page_too_large_for_a_frame_builds_nothing_and_keeps_goin
     show(huge.get());
     EXPECT_EQ(build(), -1);
     EXPECT_EQ(count_state(frame_free), 3);
-    EXPECT_EQ(frame_cache_valid.load(), 0);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 0);
 
     auto page = indexed_page(8, 8, 8);
     show(page.get());

@@ -30,9 +30,8 @@ void set_glyph(uint32_t c, uint32_t seed) {
     for (int32_t row = 0; row < 16; ++row)
         for (int32_t column = 0; column < 8; ++column) {
             uint8_t ink = (row * 8 + column + seed) % 3 == 0 ? 255 : 0;
-            glyph_table_8x16[c * 128 + row * 8 + column] = ink;
-            if (row < 8)
-                glyph_table_8x8[c * 64 + row * 8 + column] = ink;
+            font_tables.glyph_table_8x16[c * 128 + row * 8 + column] = ink;
+            if (row < 8) font_tables.glyph_table_8x8[c * 64 + row * 8 + column] = ink;
         }
 }
 
@@ -51,9 +50,11 @@ uint32_t expected_pixel(const test_page& page, int32_t px, int32_t py, int32_t b
     uint8_t a = page.pixels[at + 1];
     int32_t glyph_row = py % f.cell_height;
     int32_t glyph_column = (px % f.cell_width) * 8 / f.cell_width;
-    uint8_t ink = f.from_8x8 ? glyph_table_8x8[c * 64 + glyph_row * 8 + glyph_column]
-                             : glyph_table_8x16[c * 128 + (glyph_row + f.first_glyph_row) * 8 +
-                                                glyph_column];
+    uint8_t ink =
+        f.from_8x8
+            ? font_tables.glyph_table_8x8[c * 64 + glyph_row * 8 + glyph_column]
+            : font_tables
+                  .glyph_table_8x16[c * 128 + (glyph_row + f.first_glyph_row) * 8 + glyph_column];
     uint32_t foreground = a & 15;
     uint32_t background = (a >> 4) & 7;
     if ((a & 0x80) && blink_phase)
@@ -111,7 +112,7 @@ TEST_F(text_frames, first_build_of_80_by_25_font_16_draws_every_cell) {
     EXPECT_EQ(frame_width, 640);
     EXPECT_EQ(frame_height, 400);
     EXPECT_EQ(wrong_pixels(frame, *page, 0), 0);
-    EXPECT_EQ(frame_cache_valid.load(), 1);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 1);
     EXPECT_TRUE(headless::shown_boxes().empty());
 }
 
@@ -133,9 +134,9 @@ TEST_F(text_frames, every_text_font_has_its_cell_size_and_glyph_rows) {
 
 TEST_F(text_frames, font_14_leaves_out_the_top_glyph_row) {
     // A box-drawing line with ink only in row 0 of the 16-row glyph.
-    std::memset(glyph_table_8x16 + 0xC4 * 128, 0, 128);
+    std::memset(font_tables.glyph_table_8x16 + 0xC4 * 128, 0, 128);
     for (int32_t column = 0; column < 8; ++column)
-        glyph_table_8x16[0xC4 * 128 + column] = 255;
+        font_tables.glyph_table_8x16[0xC4 * 128 + column] = 255;
     auto page = make_text_page(1, 1, 14);
     page->set_cell(0, 0, 0xC4, 0x07);
     show(page.get());

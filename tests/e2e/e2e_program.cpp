@@ -42,7 +42,7 @@ struct timing_observer {
 
     void statement(int32_t line) {
         if (line == 15 && renderer_pixels.load(std::memory_order_relaxed) == nullptr)
-            renderer_pixels.store(write_page->pixels, std::memory_order_release);
+            renderer_pixels.store(pages.write_page->pixels, std::memory_order_release);
         if (line == 17 && column_delay_ms > 0)
             platform::sleep_ms(static_cast<uint32_t>(column_delay_ms));
         if (line == error_line) {

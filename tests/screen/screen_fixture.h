@@ -1,11 +1,12 @@
 // Every screen test starts from a fresh start-up screen with no error pending.
 #pragma once
 
-#include "runtime/core/error.h"
-#include "runtime/screen/image.h"
-#include "runtime/screen/frame_sync.h"
-#include "runtime/screen/screen_select.h"
 #include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
+#include "runtime/core/error.h"
+#include "runtime/screen/frame_sync.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/screen_select.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ class screen_test : public ::testing::Test {
   protected:
     void SetUp() override {
         pending_error.store(0);
-        display_loop_started.store(0);
+        reset_state(frame_sync);
         clear_conventional_memory();
         screen_startup();
     }

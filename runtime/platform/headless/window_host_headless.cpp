@@ -34,7 +34,7 @@ int32_t snapshot_step(snapshot_watch* watch) {
             watch->mark = latest;
             watch->phase = 2;
             frame_rebuild_request.store(1, std::memory_order_release);
-            frame_cache_valid.store(0, std::memory_order_release);
+            frame_sync.frame_cache_valid.store(0, std::memory_order_release);
         }
         return -1;
     case 2:
