@@ -16,4 +16,9 @@ struct hardware_image {
     int32_t wrap_cache;   // -1 none yet, 0 clamp
 };
 
-extern handle_list* hardware_image_list;
+// Created by start-up before the window thread runs; the window thread adds and removes
+// items (the list locks itself).
+struct hardware_images_state {
+    handle_list* hardware_image_list = nullptr;
+};
+extern hardware_images_state hardware_images;

@@ -36,7 +36,7 @@ void end_statement() {
     while (key_waiting(mark))
         platform::sleep_ms(0);
     frame_sync.auto_display.store(1, std::memory_order_release);
-    end_prompt_waiting.store(1, std::memory_order_release);
+    display_flags.end_prompt_waiting.store(1, std::memory_order_release);
 
     do {
         platform::sleep_ms(100);

@@ -34,7 +34,6 @@ int32_t clock_start_ms = 0;
 int32_t midnight_offset_ms = 0;
 int32_t framebuffer_available = 0;
 int32_t window_created = 0;
-handle_list* hardware_image_list = nullptr;
 std::string start_directory;
 
 extern char** environ;
@@ -143,7 +142,8 @@ void runtime_prepare(int argc, char** argv) {
     frames_startup();
     for (handle_list*& list : state.file_lists)
         list = list_new(file_record_size);
-    hardware_image_list = list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
+    hardware_images.hardware_image_list =
+        list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
     state.hardware_command_queue = list_new(hardware_command_size);
     events_startup();
     if (char* here = getcwd(nullptr, 0)) {

@@ -1,8 +1,9 @@
+#include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
 #include "runtime/core/hook.h"
-#include "runtime/lifecycle/startup.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/base/conventional_memory.h"
+#include "runtime/lifecycle/startup.h"
 #include "tests/display/frame_test_support.h"
 
 #include <set>
@@ -66,9 +67,8 @@ protected:
         stop_request.store(0);
         close_request.store(0);
         close_handled_by_program.store(0);
-        frame_sync.auto_display.store(1);
-        retrace_in_progress.store(0);
-        retrace_latched.store(0);
+        reset_state(frame_sync);
+        reset_state(display_flags);
     }
 
     std::unique_ptr<test_page> page_;
@@ -79,30 +79,30 @@ protected:
 
 TEST_F(display_pass, odd_passes_build_and_blink_even_passes_do_not) {
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(latest_frame_stamp.load(), 1u) << "the first pass builds";
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 1u) << "the first pass builds";
     EXPECT_EQ(count_state(frame_ready), 1);
-    EXPECT_EQ(blink_counter.load(), 1u);
+    EXPECT_EQ(frames.blink_counter.load(), 1u);
 
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(latest_frame_stamp.load(), 1u);
-    EXPECT_EQ(blink_counter.load(), 1u);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 1u);
+    EXPECT_EQ(frames.blink_counter.load(), 1u);
 
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(latest_frame_stamp.load(), 2u);
-    EXPECT_EQ(blink_counter.load(), 2u);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 2u);
+    EXPECT_EQ(frames.blink_counter.load(), 2u);
 }
 
 TEST_F(display_pass, without_auto_display_only_the_blink_counter_moves) {
     frame_sync.auto_display.store(0);
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(latest_frame_stamp.load(), 0u);
-    EXPECT_EQ(blink_counter.load(), 1u);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 0u);
+    EXPECT_EQ(frames.blink_counter.load(), 1u);
 }
 
 TEST_F(display_pass, retrace_in_progress_is_lowered_and_the_latch_kept) {
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(retrace_in_progress.load(), 0);
-    EXPECT_EQ(retrace_latched.load(), 1);
+    EXPECT_EQ(display_flags.retrace_in_progress.load(), 0);
+    EXPECT_EQ(display_flags.retrace_latched.load(), 1);
 }
 
 TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
@@ -126,7 +126,7 @@ TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
         close_handled_by_program.store(c.handled_by_program);
         EXPECT_EQ(display_loop_pass(&fresh), c.ends);
         // An ending pass builds nothing.
-        EXPECT_EQ(latest_frame_stamp.load(), c.ends ? 0u : 1u);
+        EXPECT_EQ(frames.latest_frame_stamp.load(), c.ends ? 0u : 1u);
     }
 }
 
@@ -230,7 +230,7 @@ TEST(display_exit_sequence, waits_for_both_threads_then_exits_with_exit_code) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             stopped_threads.fetch_or(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            exit_code.store(7);
+            display_flags.exit_code.store(7);
             stopped_threads.fetch_or(2);
         }).detach();
         display_exit_sequence();

@@ -106,11 +106,11 @@ protected:
 
     // Builds once; the slot that became ready, or -1 when no frame was finished.
     static int32_t build() {
-        uint64_t before = latest_frame_stamp.load();
+        uint64_t before = frames.latest_frame_stamp.load();
         build_frame();
         std::lock_guard guard(frame_store_lock);
         for (int32_t i = 0; i < 3; ++i)
-            if (frame_store[i].state == frame_ready && frame_store[i].stamp > before)
+            if (frames.frame_store[i].state == frame_ready && frames.frame_store[i].stamp > before)
                 return i;
         return -1;
     }
@@ -118,7 +118,7 @@ protected:
     static int32_t count_state(int32_t state) {
         std::lock_guard guard(frame_store_lock);
         int32_t n = 0;
-        for (const software_frame& slot : frame_store)
+        for (const software_frame& slot : frames.frame_store)
             n += slot.state == state;
         return n;
     }
@@ -127,7 +127,7 @@ protected:
     static const software_frame& newest() {
         int32_t index = newest_frame_index();
         EXPECT_GE(index, 0);
-        return frame_store[index < 0 ? 0 : index];
+        return frames.frame_store[index < 0 ? 0 : index];
     }
 
 private:

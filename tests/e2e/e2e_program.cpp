@@ -55,7 +55,8 @@ struct timing_observer {
 
 // Up to ten seconds; a window that never comes is the script's failure to report.
 void wait_for_window() {
-    for (int i = 0; i < 1000 && x11_program_window.load(std::memory_order_acquire) == 0; ++i)
+    for (int i = 0; i < 1000 && x11_session.x11_program_window.load(std::memory_order_acquire) == 0;
+         ++i)
         platform::sleep_ms(10);
 }
 

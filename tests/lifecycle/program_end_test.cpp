@@ -2,14 +2,15 @@
 // keys typed earlier, the key that ends it, and an error that only the exit can end.
 #include "tests/core/core_test_support.h"
 
-#include "runtime/lifecycle/program_end.h"
+#include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/screen/image.h"
+#include "runtime/lifecycle/program_end.h"
 #include "runtime/screen/frame_sync.h"
+#include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 
 namespace {
@@ -18,14 +19,14 @@ class program_end_test : public ::testing::Test {
   protected:
     void SetUp() override {
         runtime_flags_reset_for_tests();
-        frame_sync.display_loop_started.store(0);
+        reset_state(frame_sync);
         clear_conventional_memory();
         strings_init();
         strings_startup();
         screen_startup();
         keyboard_startup();
         key_buffer_startup();
-        end_prompt_waiting.store(0);
+        reset_state(display_flags);
         close_handled_by_program.store(1);
     }
     void TearDown() override { runtime_flags_reset_for_tests(); }
@@ -39,7 +40,7 @@ class program_end_test : public ::testing::Test {
     }
 
     static void start_end_statement() { std::thread(end_statement).detach(); }
-    static bool prompt_waiting() { return end_prompt_waiting.load() == 1; }
+    static bool prompt_waiting() { return display_flags.end_prompt_waiting.load() == 1; }
 };
 
 TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program) {

@@ -3,12 +3,13 @@
 
 #include "tests/core/core_test_support.h"
 
+#include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
 #include "runtime/core/devices.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/screen/image.h"
 #include "runtime/screen/frame_sync.h"
+#include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <cstdlib>
@@ -59,7 +60,7 @@ class startup_prepare_test : public ::testing::Test {
         if (chdir(original_directory) != 0)
             ADD_FAILURE() << "could not return to " << original_directory;
         free(original_directory);
-        frame_sync.display_loop_started.store(0);
+        reset_state(frame_sync);
     }
     char* original_directory = nullptr;
 };

@@ -102,8 +102,9 @@ void apply_image_state(hardware_image& image, bool blend, bool smooth) {
 } // namespace
 
 void hardware_images_startup() {
-    if (hardware_image_list == nullptr)
-        hardware_image_list = list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
+    if (hardware_images.hardware_image_list == nullptr)
+        hardware_images.hardware_image_list =
+            list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
     gl.target_width = gl.target_height = 0;
     gl.projection_ready = 0;
     gl.texture_known = 0;
@@ -113,11 +114,11 @@ void hardware_images_startup() {
 }
 
 hardware_image* hardware_image_get(int32_t handle) {
-    return static_cast<hardware_image*>(list_get(hardware_image_list, handle));
+    return static_cast<hardware_image*>(list_get(hardware_images.hardware_image_list, handle));
 }
 
 int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels, int32_t) {
-    const int32_t handle = list_add(hardware_image_list);
+    const int32_t handle = list_add(hardware_images.hardware_image_list);
     hardware_image* image = hardware_image_get(handle);
     if (image == nullptr) return 0;
     submit_triangles();
@@ -164,7 +165,7 @@ void free_hardware_img(int32_t handle) {
     submit_triangles();
     if (gl.bound_texture == image->texture) gl.texture_known = 0;
     glDeleteTextures(1, &image->texture);
-    list_remove(hardware_image_list, handle);
+    list_remove(hardware_images.hardware_image_list, handle);
 }
 
 void select_window_target(int32_t w, int32_t h) {
