@@ -43,14 +43,14 @@ struct trapped_release_list {
 };
 
 // The keyboard model. Every field but key_pressed is read and written only under
-// keyboard_lock: by the main thread's key callbacks, the display loop's lock-key sync, the
-// program thread's key reads and start-up.
+// keyboard_lock: by the main thread's key callbacks, the display loop's lock-key sync and
+// start-up (keyboard_startup resets the struct).
 struct keyboard_state {
-    held_key_list held_keys;
-    key_hit_ring key_hit_queue;
-    key_port_list key_port_queue;
-    trapped_release_list trapped_releases;
-    bool macro_replaying = false; // set while a key text is being replayed
+    held_key_list held_keys;               // written by key_down, key_up and lock-key sync
+    key_hit_ring key_hit_queue;            // appended by key_down and key_up
+    key_port_list key_port_queue;          // as above; starts with byte 129
+    trapped_release_list trapped_releases; // releases of presses a key trap took
+    bool macro_replaying = false;          // set while a key text is being replayed
     // Set at the end of every key_down (under the lock) and read without it, by a waiting
     // sleep statement; release/acquire.
     std::atomic<int32_t> key_pressed{0};
