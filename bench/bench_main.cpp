@@ -89,9 +89,9 @@ uint8_t* graphics_screen() {
     screen_startup();
     select_screen(new_image(640, 480, 256, 1), 0, 0, 0, 0, 1);
     for (uint32_t i = 0; i < 640 * 480; ++i)
-        display_page->pixels[i] = static_cast<uint8_t>(i * 7 / 640);
+        pages.display_page->pixels[i] = static_cast<uint8_t>(i * 7 / 640);
     build_frame();
-    return display_page->pixels;
+    return pages.display_page->pixels;
 }
 
 // The start-up 80 x 25 text screen, with a first frame built.
@@ -99,7 +99,7 @@ uint8_t* text_screen() {
     prepare_runtime();
     screen_startup();
     build_frame();
-    return display_page->pixels;
+    return pages.display_page->pixels;
 }
 
 void frame_unchanged(benchmark::State& state) {
@@ -130,7 +130,7 @@ void frame_text_one_cell(benchmark::State& state) {
 void frame_text_full_redraw(benchmark::State& state) {
     text_screen();
     for (auto _ : state) {
-        frame_cache_valid.store(0);
+        frame_sync.frame_cache_valid.store(0);
         build_frame();
     }
 }

@@ -8,10 +8,7 @@
 #include "runtime/screen/frame_sync.h"
 #include "runtime/platform/platform.h"
 
-std::atomic<int32_t> exit_code{0};
-std::atomic<int32_t> end_prompt_waiting{0};
-std::atomic<int32_t> retrace_in_progress{0};
-std::atomic<int32_t> retrace_latched{0};
+display_loop_state display_flags;
 
 bool display_loop_pass(display_pass_state* state) {
     if (hook.close_request.load(std::memory_order_acquire) != 0 &&
@@ -19,17 +16,16 @@ bool display_loop_pass(display_pass_state* state) {
         return true;
     bios_clock_upkeep();
     platform::sleep_ms(15);
-    retrace_in_progress.store(1, std::memory_order_release);
-    retrace_latched.store(1, std::memory_order_release);
+    display_flags.retrace_in_progress.store(1, std::memory_order_release);
+    display_flags.retrace_latched.store(1, std::memory_order_release);
     platform::sleep_ms(1);
     if (hook.stop_request.load(std::memory_order_acquire) != 0) return true;
     state->pass_toggle ^= 1;
     if (state->pass_toggle == 1) {
-        if (auto_display.load(std::memory_order_acquire) != 0)
-            build_frame();
-        blink_counter.fetch_add(1, std::memory_order_acq_rel);
+        if (frame_sync.auto_display.load(std::memory_order_acquire) != 0) build_frame();
+        frames.blink_counter.fetch_add(1, std::memory_order_acq_rel);
     }
-    retrace_in_progress.store(0, std::memory_order_release);
+    display_flags.retrace_in_progress.store(0, std::memory_order_release);
     if (state->pass_toggle == 0)
         lock_key_sync(runtime_lock_keys);
     return false;
@@ -39,19 +35,19 @@ bool display_loop_pass(display_pass_state* state) {
 void display_exit_sequence() {
     hook.exit_in_progress.store(1, std::memory_order_release);
     // A program thread waiting for either hold wakes and parks: no grant will come.
-    hold_abandon(frame_build_hold);
+    hold_abandon(frame_sync.frame_build_hold);
     hold_abandon(timer_events.timer_table_hold);
     hook.hook_request.store(1, std::memory_order_release);
     timer_thread_wake();
     while (hook.stopped_threads.load(std::memory_order_acquire) !=
            (stopped_program_parked | stopped_timer_ended))
         platform::sleep_ms(16);
-    platform::process_exit(exit_code.load(std::memory_order_acquire));
+    platform::process_exit(display_flags.exit_code.load(std::memory_order_acquire));
 }
 
 void display_loop() {
     // Sequentially consistent: pairs with the hold request of a screen change.
-    display_loop_running.store(1);
+    frame_sync.display_loop_running.store(1);
     platform::set_normal_priority();
     display_pass_state state;
     while (!display_loop_pass(&state)) {

@@ -7,15 +7,23 @@
 #include <atomic>
 #include <cstdint>
 
-extern std::atomic<int32_t> exit_code;
-
-// 1 once the program has printed the end prompt and discarded older keys; set by the
-// program end, read by the headless window host to know which frame shows the prompt.
-extern std::atomic<int32_t> end_prompt_waiting;
-// The emulated video status port: retrace in progress (lowered by the loop) and the
-// latched retrace (cleared by its reader).
-extern std::atomic<int32_t> retrace_in_progress;
-extern std::atomic<int32_t> retrace_latched;
+// What the display loop shares with the other threads. Never reset in the program: every
+// field starts at its initialiser.
+struct display_loop_state {
+    // Status display_exit_sequence ends the process with (0 unless a program sets it
+    // before the end); release/acquire.
+    std::atomic<int32_t> exit_code{0};
+    // 1 once the program has printed the end prompt and discarded older keys; set by the
+    // program end (program thread), read by the headless window host to know which frame
+    // shows the prompt; release/acquire.
+    std::atomic<int32_t> end_prompt_waiting{0};
+    // The emulated video status port: the display loop raises both at the start of a pass
+    // and lowers retrace_in_progress at its end; the latch stays until its reader clears
+    // it; release/acquire.
+    std::atomic<int32_t> retrace_in_progress{0};
+    std::atomic<int32_t> retrace_latched{0};
+};
+extern display_loop_state display_flags;
 
 [[noreturn]] void display_loop();
 

@@ -10,19 +10,20 @@
 struct image_record;
 
 // What the last build used. A cache size of -1 means nothing is cached, so no page size
-// matches it and the first page of each kind is always built.
-struct frame_caches {
-    uint32_t palette_cache[256];
-    uint8_t* pixel_cache;
-    int64_t pixel_cache_size;
-    uint8_t* text_cache;
-    int64_t text_cache_size;
-    int32_t cursor_column; // cursor cell shown by the last text build, 0-based, -1 none
-    int32_t cursor_row;
-    int32_t blink_phase;
-    int32_t cursor_phase;
+// matches it and the first page of each kind is always built. Display-loop thread only
+// (frames_startup resets it before that thread exists).
+struct frame_build_state {
+    uint32_t palette_cache[256] = {};
+    uint8_t* pixel_cache = nullptr;
+    int64_t pixel_cache_size = -1;
+    uint8_t* text_cache = nullptr;
+    int64_t text_cache_size = -1;
+    int32_t cursor_column = -1; // cursor cell shown by the last text build, 0-based, -1 none
+    int32_t cursor_row = -1;
+    int32_t blink_phase = 0;
+    int32_t cursor_phase = 0;
 };
-extern frame_caches frame_cache;
+extern frame_build_state frame_cache;
 
 // Makes the slot's buffer hold width x height words and sets its size. False (and no
 // buffer) when the size is out of range or the memory cannot be had.

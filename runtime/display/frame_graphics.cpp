@@ -11,7 +11,7 @@ namespace {
 // A failed allocation may leave a cache out of step with the last frame: the next build
 // then ignores the caches.
 bool build_failed() {
-    frame_cache_valid.store(0, std::memory_order_release);
+    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
     return false;
 }
 
@@ -35,14 +35,14 @@ bool build_direct_frame(software_frame* slot, const image_record* page) {
 
     // Compare with the newest frame while copying: one pass over the page.
     const uint32_t* newest = nullptr;
-    if (frame_rebuild_request.load(std::memory_order_acquire) == 0 &&
-        frame_cache_valid.load(std::memory_order_acquire) == 1) {
+    if (frames.frame_rebuild_request.load(std::memory_order_acquire) == 0 &&
+        frame_sync.frame_cache_valid.load(std::memory_order_acquire) == 1) {
         int32_t index = newest_frame_index();
         // Width and height both must match: equal byte counts of another shape are a
         // different picture.
-        if (index >= 0 && frame_store[index].width == page->width &&
-            frame_store[index].height == page->height)
-            newest = frame_store[index].pixels;
+        if (index >= 0 && frames.frame_store[index].width == page->width &&
+            frames.frame_store[index].height == page->height)
+            newest = frames.frame_store[index].pixels;
     }
     bool differs = newest == nullptr;
     for (int64_t i = 0; i < words; ++i) {
@@ -65,8 +65,8 @@ bool build_indexed_frame(software_frame* slot, const image_record* page) {
         if (!resize_cache(&frame_cache.pixel_cache, &frame_cache.pixel_cache_size, n))
             return build_failed();
         build = true;
-    } else if (frame_rebuild_request.load(std::memory_order_acquire) != 0 ||
-               frame_cache_valid.load(std::memory_order_acquire) == 0 ||
+    } else if (frames.frame_rebuild_request.load(std::memory_order_acquire) != 0 ||
+               frame_sync.frame_cache_valid.load(std::memory_order_acquire) == 0 ||
                !same_palette(page->palette, entries)) {
         build = true;
     } else {

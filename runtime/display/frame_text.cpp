@@ -17,7 +17,7 @@ template <class T> T relaxed_field(const T& field) {
 }
 
 bool build_failed() {
-    frame_cache_valid.store(0, std::memory_order_release);
+    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
     return false;
 }
 
@@ -71,7 +71,7 @@ bool start_from_newest(software_frame* slot) {
         alert_box("Text Screen Update: Failed to locate previous frame's data for comparison");
         return false;
     }
-    const software_frame& previous = frame_store[newest];
+    const software_frame& previous = frames.frame_store[newest];
     // A size change normally clears the caches first; if it did not, redraw everything
     // rather than copy a picture of another size.
     if (previous.width != slot->width || previous.height != slot->height)
@@ -90,10 +90,10 @@ bool build_text_frame(software_frame* slot, const image_record* page) {
     int32_t rows = page->height;
     if (columns < 1 || rows < 1)
         return false;
-    frame_width = columns * font.cell_width;
-    frame_height = rows * font.cell_height;
+    const int32_t frame_width = columns * font.cell_width;
+    const int32_t frame_height = rows * font.cell_height;
 
-    bool valid = frame_cache_valid.load(std::memory_order_acquire) == 1;
+    bool valid = frame_sync.frame_cache_valid.load(std::memory_order_acquire) == 1;
     int64_t t = int64_t{columns} * rows * 2;
     if (t != frame_cache.text_cache_size) {
         if (!resize_cache(&frame_cache.text_cache, &frame_cache.text_cache_size, t))
@@ -104,7 +104,7 @@ bool build_text_frame(software_frame* slot, const image_record* page) {
     uint8_t* cache = frame_cache.text_cache;
     bool changed = valid && first_difference(page->pixels, cache, t) < t;
 
-    int32_t phase = (blink_counter.load(std::memory_order_acquire) & 8) != 0 ? 1 : 0;
+    int32_t phase = (frames.blink_counter.load(std::memory_order_acquire) & 8) != 0 ? 1 : 0;
     int32_t cursor_column = relaxed_field(page->cursor_column) - 1;
     int32_t cursor_row = relaxed_field(page->cursor_row) - 1;
     if (relaxed_field(page->line_end_hold) == 2 && cursor_row < rows - 1) {

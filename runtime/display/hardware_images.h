@@ -16,8 +16,12 @@ struct hardware_image {
     int32_t wrap_cache;   // -1 none yet, 0 clamp
 };
 
-extern handle_list* hardware_image_list;
-// Set by the window host once its window exists and when the OpenGL driver can render to
-// textures; read by the presentation on the same thread.
-extern int32_t window_created;
-extern int32_t framebuffer_available;
+// Created by start-up before the window thread runs; the window host sets the flags on the
+// window thread, which alone reads them.
+struct hardware_images_state {
+    // The window thread adds and removes items (the list locks itself).
+    handle_list* hardware_image_list = nullptr;
+    int32_t window_created = 0;        // 1 once the window exists
+    int32_t framebuffer_available = 0; // 1 when the OpenGL driver can render to textures
+};
+extern hardware_images_state hardware_images;

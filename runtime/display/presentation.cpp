@@ -8,14 +8,12 @@
 #include <cstring>
 #include <utility>
 
-int32_t full_screen_request = -1;
-int32_t full_screen_mode = 0;
-int32_t full_screen_smooth = 0;
-presentation_words presentation;
+presentation_state presentation;
 
 void full_screen_cycle() {
-    int32_t m = full_screen_request != -1 ? full_screen_request : full_screen_mode;
-    int32_t s = full_screen_smooth;
+    int32_t m = presentation.full_screen_request != -1 ? presentation.full_screen_request
+                                                       : presentation.full_screen_mode;
+    int32_t s = presentation.full_screen_smooth;
     if (m == 2 && s == 1) {
         m = 0;
     } else if (s == 0 && m != 0) {
@@ -24,19 +22,19 @@ void full_screen_cycle() {
         m += 1;
         s = 0;
     }
-    full_screen_smooth = s;
-    if (m != full_screen_mode) full_screen_request = m;
-    frame_rebuild_request.store(1, std::memory_order_release);
+    presentation.full_screen_smooth = s;
+    if (m != presentation.full_screen_mode) presentation.full_screen_request = m;
+    frames.frame_rebuild_request.store(1, std::memory_order_release);
 }
 
 destination_rectangle compute_destination_rectangle(int32_t fw, int32_t fh, int32_t w, int32_t h) {
     destination_rectangle d{0, 0, fw - 1, fh - 1, fw, fh, 1.0f, 1.0f, 0, 0};
     int32_t stretch = 0;
     int32_t keep_aspect = 0;
-    if (full_screen_mode > 0) {
+    if (presentation.full_screen_mode > 0) {
         stretch = 1;
-        keep_aspect = full_screen_mode == 2 ? 1 : 0;
-        d.smooth = full_screen_smooth;
+        keep_aspect = presentation.full_screen_mode == 2 ? 1 : 0;
+        d.smooth = presentation.full_screen_smooth;
     }
     // An empty frame or window (a window being minimised) has nothing to scale.
     if ((fw == w && fh == h) || fw <= 0 || fh <= 0 || w <= 0 || h <= 0) {
@@ -114,12 +112,12 @@ int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, i
 
 namespace {
 
-bool frame_size_asked(const presentation_words& p, int32_t fw, int32_t fh) {
+bool frame_size_asked(const presentation_state& p, int32_t fw, int32_t fh) {
     return p.asked_window_width == p.window_width && p.asked_window_height == p.window_height &&
            p.asked_frame_width == fw && p.asked_frame_height == fh;
 }
 
-void ask_frame_size(presentation_words& p, int32_t fw, int32_t fh, int64_t now_ms) {
+void ask_frame_size(presentation_state& p, int32_t fw, int32_t fh, int64_t now_ms) {
     p.window_resize_pending = 1;
     p.resize_requested_ms = now_ms;
     p.asked_window_width = p.window_width;
@@ -132,30 +130,30 @@ void ask_frame_size(presentation_words& p, int32_t fw, int32_t fh, int64_t now_m
 
 window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms) {
     window_plan plan{0, 0};
-    presentation_words& p = presentation;
+    presentation_state& p = presentation;
     if (p.window_resize_pending != 0 && now_ms - p.resize_requested_ms >= resize_answer_limit_ms)
         p.window_resize_pending = 0;
     // A window size chosen by the user is answered with a request for the frame size: one
     // request, then its answer is awaited; a size the window manager kept is not asked
     // for again until the window or the frame changes.
-    if (full_screen_mode == 0 && full_screen_request == -1 &&
+    if (presentation.full_screen_mode == 0 && presentation.full_screen_request == -1 &&
         (p.window_width != fw || p.window_height != fh) && p.window_resize_pending == 0 &&
         !frame_size_asked(p, fw, fh)) {
         plan.reshape = 1;
         ask_frame_size(p, fw, fh, now_ms);
     }
-    if (p.window_resize_pending == 0 && full_screen_request != -1) {
-        if (full_screen_request == 0) {
-            if (full_screen_mode != 0) {
+    if (p.window_resize_pending == 0 && presentation.full_screen_request != -1) {
+        if (presentation.full_screen_request == 0) {
+            if (presentation.full_screen_mode != 0) {
                 plan.reshape = 1;
                 ask_frame_size(p, fw, fh, now_ms);
             }
-            full_screen_mode = 0;
+            presentation.full_screen_mode = 0;
         } else {
-            if (full_screen_mode == 0) plan.full_screen = 1;
-            full_screen_mode = full_screen_request;
+            if (presentation.full_screen_mode == 0) plan.full_screen = 1;
+            presentation.full_screen_mode = presentation.full_screen_request;
         }
-        full_screen_request = -1;
+        presentation.full_screen_request = -1;
     }
     return plan;
 }

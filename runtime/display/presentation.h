@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-extern int32_t full_screen_request; // -1 none, 0 windowed, 1 stretched, 2 aspect-preserving
-extern int32_t full_screen_mode;
-extern int32_t full_screen_smooth;
-
-// Window words of the presentation.
-struct presentation_words {
+// The full-screen state and the window words of the presentation. Window thread only:
+// the window callbacks, and full_screen_cycle from the keyboard callback on the same thread.
+struct presentation_state {
+    int32_t full_screen_request = -1; // -1 none, 0 windowed, 1 stretched, 2 aspect-preserving
+    int32_t full_screen_mode = 0;     // the mode in effect, as full_screen_request
+    int32_t full_screen_smooth = 0;   // 1: scaled frames are smoothed
     int32_t window_width = 640; // client size from the last reshape
     int32_t window_height = 400;
     int32_t window_resize_pending = 1; // a size was requested and has not been answered
@@ -28,7 +28,7 @@ struct presentation_words {
     int32_t presented_height = 0;
     double display_rate = 60.0; // redisplay requests per second
 };
-extern presentation_words presentation;
+extern presentation_state presentation;
 
 struct destination_rectangle {
     int32_t x1, y1, x2, y2;

@@ -9,7 +9,7 @@
 bool text_font_of(int32_t font, text_font* out) {
     if (glyph_of(font, 0) == nullptr)
         return false;
-    *out = {font, font_width_table[font], font_height_table[font]};
+    *out = {font, font_tables.font_width_table[font], font_tables.font_height_table[font]};
     return out->cell_width > 0 && out->cell_height > 0;
 }
 

@@ -10,8 +10,8 @@
 namespace {
 
 int32_t* find_held(int32_t code) {
-    int32_t* end = held_keys.codes + held_keys.count;
-    int32_t* found = std::find(held_keys.codes, end, code);
+    int32_t* end = keyboard.held_keys.codes + keyboard.held_keys.count;
+    int32_t* found = std::find(keyboard.held_keys.codes, end, code);
     return found == end ? nullptr : found;
 }
 
@@ -29,16 +29,16 @@ void store_flags(size_t address, int value) {
 
 void hold_key(int32_t code) {
     std::lock_guard guard(keyboard_lock);
-    if (find_held(code) != nullptr || held_keys.count >= held_keys_capacity) return;
-    held_keys.codes[held_keys.count++] = code;
+    if (find_held(code) != nullptr || keyboard.held_keys.count >= held_keys_capacity) return;
+    keyboard.held_keys.codes[keyboard.held_keys.count++] = code;
 }
 
 void release_held_key(int32_t code) {
     std::lock_guard guard(keyboard_lock);
     int32_t* found = find_held(code);
     if (found == nullptr) return;
-    std::copy(found + 1, held_keys.codes + held_keys.count, found);
-    held_keys.count -= 1;
+    std::copy(found + 1, keyboard.held_keys.codes + keyboard.held_keys.count, found);
+    keyboard.held_keys.count -= 1;
 }
 
 void toggle_held_key(int32_t code) {

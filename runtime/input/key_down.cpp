@@ -116,7 +116,7 @@ void process_press(int32_t code) {
     }
 
     key_hit hit = key_hit_code(code);
-    if (!macro_replaying && key_trap_fire(code, hit.code)) return;
+    if (!keyboard.macro_replaying && key_trap_fire(code, hit.code)) return;
     if (key_text_replay(code, hit.code)) return;
     key_hit_queue_append(hit.code, hit.keypad);
     store_key(code, repeat);
@@ -127,5 +127,5 @@ void process_press(int32_t code) {
 void key_down(int32_t code) {
     std::lock_guard guard(keyboard_lock);
     process_press(code == 0 ? key_code_zero : code);
-    key_pressed.store(1, std::memory_order_release);
+    keyboard.key_pressed.store(1, std::memory_order_release);
 }

@@ -20,7 +20,7 @@ void release_keys_not_down(const int32_t* down_codes, int32_t count) {
     std::lock_guard guard(keyboard_lock);
     const int32_t* down_end = down_codes + std::max(count, 0);
     // Each release reorders the list: copy it first.
-    const held_key_list held = held_keys;
+    const held_key_list held = keyboard.held_keys;
     for (int32_t i = 0; i < held.count; ++i) {
         const int32_t code = held.codes[i];
         if (!stays_held(code) && std::find(down_codes, down_end, code) == down_end) key_up(code);

@@ -85,7 +85,7 @@ bool key_trap_fire(int32_t code, int32_t hit_code) {
 }
 
 bool key_text_replay(int32_t code, int32_t hit_code) {
-    if (macro_replaying) return false;
+    if (keyboard.macro_replaying) return false;
     for (int32_t i = 0; i < key_event_slots; ++i) {
         const key_event_record& record = events.key_event_table[i];
         const runtime_string* text = record.key_text;
@@ -94,10 +94,10 @@ bool key_text_replay(int32_t code, int32_t hit_code) {
         trapped_releases_record(code);
         for (int32_t at = 0; at < text->length; ++at) {
             uint8_t byte = text->data[at];
-            macro_replaying = true;
+            keyboard.macro_replaying = true;
             key_down(byte);
             key_up(byte);
-            macro_replaying = false;
+            keyboard.macro_replaying = false;
         }
         return true;
     }

@@ -1,15 +1,10 @@
 // The keyboard model's state and its start-up.
 #include "runtime/input/keyboard.h"
 
+#include "runtime/base/module_state.h"
 #include "runtime/input/keyboard_state.h"
 
-std::atomic<int32_t> key_pressed{0};
-
-held_key_list held_keys;
-key_hit_ring key_hit_queue;
-key_port_list key_port_queue;
-trapped_release_list trapped_releases;
-bool macro_replaying = false;
+keyboard_state keyboard;
 
 namespace {
 std::atomic<full_screen_action> full_screen{nullptr};
@@ -25,11 +20,6 @@ void cycle_full_screen() {
 
 void keyboard_startup() {
     std::lock_guard guard(keyboard_lock);
-    held_keys = {};
-    key_hit_queue = {};
-    key_port_queue = {};
-    key_port_queue.bytes[0] = 129;
-    trapped_releases = {};
-    macro_replaying = false;
-    key_pressed.store(0, std::memory_order_release);
+    reset_state(keyboard);
+    keyboard.key_port_queue.bytes[0] = 129;
 }

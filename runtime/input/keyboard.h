@@ -6,6 +6,7 @@
 #pragma once
 
 #include "runtime/core/keyboard_lock.h"
+#include "runtime/input/keyboard_state.h"
 
 #include <atomic>
 #include <cstdint>
@@ -37,9 +38,6 @@ enum : int32_t {
     key_insert_mode_on = 200012,
     key_code_zero = 200013,
 };
-
-// Set at the end of every key_down; a waiting sleep statement ends when it is set.
-extern std::atomic<int32_t> key_pressed;
 
 // Start-up: no key held, the queues and the swallowed releases empty, the keyboard port
 // holding its initial byte 129 with a count of 0. Leaves conventional memory alone.

@@ -24,7 +24,7 @@ bool key_waiting(int32_t mark) {
 void end_statement() {
     hook.close_handled_by_program.store(0, std::memory_order_release);
     set_write_page(display_page_handle());
-    const int32_t rows = text_grid_of(write_page).rows;
+    const int32_t rows = text_grid_of(pages.write_page).rows;
     set_text_region(rows, rows, text_region_passed_bounds);
 
     const int32_t mark = temporary_mark();
@@ -35,8 +35,8 @@ void end_statement() {
     // Keys typed while the picture was drawn do not count.
     while (key_waiting(mark))
         platform::sleep_ms(0);
-    auto_display.store(1, std::memory_order_release);
-    end_prompt_waiting.store(1, std::memory_order_release);
+    frame_sync.auto_display.store(1, std::memory_order_release);
+    display_flags.end_prompt_waiting.store(1, std::memory_order_release);
 
     do {
         platform::sleep_ms(100);

@@ -118,7 +118,8 @@ void runtime_prepare(int argc, char** argv) {
     frames_startup();
     for (handle_list*& list : startup.file_lists)
         list = list_new(file_record_size);
-    hardware_image_list = list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
+    hardware_images.hardware_image_list =
+        list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
     startup.hardware_command_queue = list_new(hardware_command_size);
     events_startup();
     if (char* here = getcwd(nullptr, 0)) {
@@ -151,7 +152,7 @@ void runtime_main(int argc, char** argv, program_entry program,
     program_routine = program;
     // Set before the program thread exists, so that its first screen change always waits
     // for the frame builder instead of racing a display loop that starts a moment later.
-    display_loop_started.store(1, std::memory_order_release);
+    frame_sync.display_loop_started.store(1, std::memory_order_release);
     start_worker<run_program>("program");
     start_worker<timer_thread>("timer");
     start_worker<display_loop>("display-loop");

@@ -9,8 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 
-uint8_t* blend_table = nullptr;
-uint8_t* alpha_table = nullptr;
+plot_state plot;
 
 namespace {
 
@@ -24,7 +23,8 @@ void compute_values() {
         for (int s = 0; s < 256; ++s)
             for (int d = 0; d < 256; ++d) {
                 float v = static_cast<float>(static_cast<extended>(t) * s + keep * d);
-                blend_table[a * 65536 + s * 256 + d] = static_cast<uint8_t>(round_to_integer(v));
+                plot.blend_table[a * 65536 + s * 256 + d] =
+                    static_cast<uint8_t>(round_to_integer(v));
             }
     }
     for (int i = 0; i < 256; ++i) {
@@ -35,7 +35,7 @@ void compute_values() {
                 1 - static_cast<extended>(static_cast<float>(static_cast<extended>(j) / 255)));
             float p = static_cast<float>(static_cast<extended>(u) * w);
             float v = static_cast<float>((1 - static_cast<extended>(p)) * 255);
-            alpha_table[i * 256 + j] = static_cast<uint8_t>(round_to_integer(v));
+            plot.alpha_table[i * 256 + j] = static_cast<uint8_t>(round_to_integer(v));
         }
     }
 }
@@ -43,7 +43,7 @@ void compute_values() {
 } // namespace
 
 void build_blend_tables() {
-    if (blend_table && alpha_table) return;
+    if (plot.blend_table && plot.alpha_table) return;
     auto* blend = static_cast<uint8_t*>(runtime_malloc(256 * 65536));
     auto* alpha = static_cast<uint8_t*>(runtime_malloc(65536));
     if (!blend || !alpha) {
@@ -51,8 +51,8 @@ void build_blend_tables() {
         std::free(alpha);
         return;
     }
-    blend_table = blend;
-    alpha_table = alpha;
+    plot.blend_table = blend;
+    plot.alpha_table = alpha;
 }
 
 void blend_tables_ready() {

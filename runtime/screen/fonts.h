@@ -5,11 +5,28 @@
 
 #include <cstdint>
 
-extern int32_t* font_width_table;  // indexed by font number
-extern int32_t* font_height_table;
-extern int32_t* font_flag_table;
-extern int32_t* loaded_font_table;
-extern int32_t font_table_size;    // entries in each metric table (49 at start)
+// Entries of each font metric table at start.
+constexpr int32_t font_table_entries = 49;
+
+// The font metric tables, indexed by font number, and the working glyph tables. Start-up
+// writes them (font_metrics_startup, font_glyphs_startup); afterwards the program thread's
+// text output and the display loop's text frames only read them.
+struct font_state {
+    // Storage of the metric tables below.
+    int32_t width_entries[font_table_entries] = {};
+    int32_t height_entries[font_table_entries] = {};
+    int32_t flag_entries[font_table_entries] = {};
+    int32_t loaded_entries[font_table_entries] = {};
+    int32_t* font_width_table = width_entries; // cell width; 0 for proportional fonts
+    int32_t* font_height_table = height_entries;
+    int32_t* font_flag_table = flag_entries;      // font_bold ... font_unicode bits
+    int32_t* loaded_font_table = loaded_entries;  // nonzero: a font the program loaded
+    int32_t font_table_size = font_table_entries; // entries in each metric table
+    uint8_t glyph_table_8x8[256 * 64] = {};       // working copies; one byte per pixel
+    uint8_t glyph_table_8x16[256 * 128] = {};
+    uint16_t code_page_table[256] = {}; // code page 437 byte to Unicode
+};
+extern font_state font_tables;
 
 enum : int32_t {
     font_bold = 1,
@@ -20,11 +37,7 @@ enum : int32_t {
     font_unicode = 32,
 };
 
-extern uint8_t glyph_table_8x8[256 * 64];   // working copies; one byte per pixel
-extern uint8_t glyph_table_8x16[256 * 128];
-extern uint16_t code_page_table[256];
-
-// Start-up: the metric rows of the built-in fonts.
+// Start-up: the metric rows of the built-in fonts (other rows are left as they are).
 void font_metrics_startup();
 // Start-up: copies the constant glyph data into the working tables.
 void font_glyphs_startup();

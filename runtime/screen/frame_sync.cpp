@@ -3,15 +3,11 @@
 
 #include "runtime/core/hook.h"
 
-std::atomic<int32_t> auto_display{1};
-std::atomic<int32_t> frame_cache_valid{0};
-hold_word frame_build_hold;
-std::atomic<int32_t> display_loop_started{0};
-std::atomic<int32_t> display_loop_running{0};
+frame_sync_state frame_sync;
 
 bool frame_builder_running() {
-    return auto_display.load(std::memory_order_acquire) &&
-           display_loop_started.load(std::memory_order_acquire);
+    return frame_sync.auto_display.load(std::memory_order_acquire) &&
+           frame_sync.display_loop_started.load(std::memory_order_acquire);
 }
 
 // Without a running display loop there is no build to wait for; the request still keeps a
@@ -19,10 +15,13 @@ bool frame_builder_running() {
 // of them sees the other). An ending process has no builder left to grant the hold: the
 // program thread parks instead of waiting for ever.
 void frame_build_hold_acquire() {
-    hold_request_if_idle(frame_build_hold);
+    hold_request_if_idle(frame_sync.frame_build_hold);
     if (hook.exit_in_progress.load(std::memory_order_acquire) != 0 ||
-        hold_wait_for_grant(frame_build_hold, &display_loop_running) == hold_wait_result::abandoned)
+        hold_wait_for_grant(frame_sync.frame_build_hold, &frame_sync.display_loop_running) ==
+            hold_wait_result::abandoned)
         park_program_thread();
 }
 
-void frame_build_hold_release() { hold_release(frame_build_hold); }
+void frame_build_hold_release() {
+    hold_release(frame_sync.frame_build_hold);
+}

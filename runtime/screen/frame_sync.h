@@ -10,14 +10,26 @@
 #include <atomic>
 #include <cstdint>
 
-extern std::atomic<int32_t> auto_display;      // 1: frames are built unasked
-extern std::atomic<int32_t> frame_cache_valid; // 0: the builder must redraw from the pages
-extern hold_word frame_build_hold;
-// Set by start-up before the display loop can build frames.
-extern std::atomic<int32_t> display_loop_started;
-// 1 from the first instruction of display_loop on; a screen change only waits for the
-// hold grant while the loop runs.
-extern std::atomic<int32_t> display_loop_running;
+// The flags between screen changes (program thread) and the frame builder (display-loop
+// thread). Start-up and frames_startup reset them before those threads exist.
+struct frame_sync_state {
+    // 1: frames are built unasked. Program thread writes; display loop reads;
+    // release/acquire.
+    std::atomic<int32_t> auto_display{1};
+    // 0: the builder must redraw from the pages. Cleared by screen changes (program thread)
+    // and by the display side, set by the builder after a build; release/acquire.
+    std::atomic<int32_t> frame_cache_valid{0};
+    // Requested and released by the program thread, granted by the builder (hold.h).
+    hold_word frame_build_hold;
+    // Set by start-up before the display loop can build frames; read by the program
+    // thread; release/acquire.
+    std::atomic<int32_t> display_loop_started{0};
+    // 1 from the first instruction of display_loop on (the display loop writes it); a
+    // screen change only waits for the hold grant while the loop runs. Sequentially
+    // consistent, like the hold.
+    std::atomic<int32_t> display_loop_running{0};
+};
+extern frame_sync_state frame_sync;
 
 // Whether a screen change has a builder to hold: frames are built unasked and the loop has
 // been started.

@@ -8,38 +8,28 @@
 #include <cstdlib>
 #include <cstring>
 
-int32_t write_page_index = 0;
-image_record* write_page = nullptr;
-int32_t source_page_index = 0;
-image_record* source_page = nullptr;
-int32_t display_page_index = 0;
-image_record* display_page = nullptr;
-int32_t* page_table = nullptr;
-int32_t page_count = 0;
+image_state pages;
 
 namespace {
-struct page_table_state {
-    int32_t capacity = 0;
-};
-page_table_state pages;
-
 // A font without metrics counts as one-pixel cells.
 int32_t at_least_one(int32_t value) { return value > 0 ? value : 1; }
 } // namespace
 
 int32_t page_table_reserve(int32_t entries) {
-    if (entries <= page_count) return 1;
-    if (entries > pages.capacity) {
+    if (entries <= pages.page_count) return 1;
+    if (entries > pages.page_table_capacity) {
         int64_t wanted = entries < 64 ? 64 : entries + entries / 2;
         if (wanted > max_page_number + 1) wanted = max_page_number + 1;
         if (wanted < entries) return 0;
-        auto* grown = static_cast<int32_t*>(runtime_realloc(page_table, wanted * sizeof(int32_t)));
+        auto* grown =
+            static_cast<int32_t*>(runtime_realloc(pages.page_table, wanted * sizeof(int32_t)));
         if (!grown) return 0;
-        page_table = grown;
-        pages.capacity = static_cast<int32_t>(wanted);
+        pages.page_table = grown;
+        pages.page_table_capacity = static_cast<int32_t>(wanted);
     }
-    std::memset(page_table + page_count, 0, (entries - page_count) * sizeof(int32_t));
-    page_count = entries;
+    std::memset(pages.page_table + pages.page_count, 0,
+                (entries - pages.page_count) * sizeof(int32_t));
+    pages.page_count = entries;
     return 1;
 }
 
@@ -73,8 +63,8 @@ void ensure_page(int32_t page) {
         raise_error(error_out_of_memory);
         return;
     }
-    if (page_table[page] != 0) return;
-    image_record* first = image_at(page_table[0]);
+    if (pages.page_table[page] != 0) return;
+    image_record* first = image_at(pages.page_table[0]);
     if (!first) return;
     int32_t index = create_image(first->width, first->height, first->screen_mode);
     if (!index) return;
@@ -87,12 +77,12 @@ void ensure_page(int32_t page) {
     }
     record->storage_flags |= screen_page;
     set_page_font(first->font, record);
-    page_table[page] = index;
+    pages.page_table[page] = index;
 }
 
 int32_t page_index(int32_t page) {
     ensure_page(page);
-    return (page >= 0 && page < page_count) ? page_table[page] : 0;
+    return (page >= 0 && page < pages.page_count) ? pages.page_table[page] : 0;
 }
 
 int32_t resolve_image_handle(image_handle handle) {
@@ -109,24 +99,24 @@ void set_write_page(image_handle handle) {
     if (error_pending()) return;
     int32_t index = resolve_image_handle(handle);
     if (!index) return;
-    write_page_index = index;
-    write_page = image_at(index);
+    pages.write_page_index = index;
+    pages.write_page = image_at(index);
 }
 
 void set_source_page(image_handle handle) {
     if (error_pending()) return;
     int32_t index = resolve_image_handle(handle);
     if (!index) return;
-    source_page_index = index;
-    source_page = image_at(index);
+    pages.source_page_index = index;
+    pages.source_page = image_at(index);
 }
 
 image_handle write_page_handle() {
-    return -write_page_index;
+    return -pages.write_page_index;
 }
 image_handle source_page_handle() {
-    return -source_page_index;
+    return -pages.source_page_index;
 }
 image_handle display_page_handle() {
-    return -display_page_index;
+    return -pages.display_page_index;
 }

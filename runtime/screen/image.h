@@ -115,17 +115,25 @@ int32_t page_index(int32_t page);
 int32_t page_text_rows(const image_record* record);
 int32_t page_text_columns(const image_record* record);
 
-// Current pages. The display page is read by the display loop: see frames.h.
-extern int32_t write_page_index;
-extern image_record* write_page;
-extern int32_t source_page_index;
-extern image_record* source_page;
-extern int32_t display_page_index;
-extern image_record* display_page;
-
-// The screen's pages: page_table[n] is the index of page n, 0 when not created.
-extern int32_t* page_table;
-extern int32_t page_count;
+// The screen's current pages and its page table. Program thread writes every field (screen
+// changes, page selection); the display loop reads display_page while it builds a frame,
+// with screen changes that replace it done under the frame_build_hold handshake (frames.h).
+struct image_state {
+    // The pages that drawing writes to and reads from: program thread only.
+    int32_t write_page_index = 0;
+    image_record* write_page = nullptr;
+    int32_t source_page_index = 0;
+    image_record* source_page = nullptr;
+    // The page frames show: program thread writes it under the hold; display loop reads.
+    int32_t display_page_index = 0;
+    image_record* display_page = nullptr;
+    // page_table[n] is the index of page n, 0 when not created; page_count entries are in
+    // use out of page_table_capacity. Program thread only.
+    int32_t* page_table = nullptr;
+    int32_t page_count = 0;
+    int32_t page_table_capacity = 0;
+};
+extern image_state pages;
 
 // Start-up's screen part: font tables, the cleared image table, the palettes, the mode 0
 // text screen (indices 2 to 9) and the two 32-bit images (indices 10 and 11).

@@ -100,7 +100,7 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode) {
     size_t cells = static_cast<size_t>(r->width) * r->height;
     if (mode == 32) build_blend_tables();
     void* storage = nullptr;
-    if (mode == 32 && !blend_table) {
+    if (mode == 32 && !plot.blend_table) {
         storage = nullptr;
     } else if (mode == 0) {
         storage = runtime_malloc(cells * 2);
@@ -131,7 +131,7 @@ void destroy_image(int32_t index) {
 
 void free_image(image_handle handle, uint32_t passed) {
     if (error_pending()) return;
-    int32_t index = write_page_index;
+    int32_t index = pages.write_page_index;
     if (passed & free_image_passed_handle) {
         if (handle >= 0) {
             raise_error(error_illegal_function_call);
@@ -148,7 +148,7 @@ void free_image(image_handle handle, uint32_t passed) {
         raise_error(error_illegal_function_call);
         return;
     }
-    if (index == write_page_index) set_write_page(display_page_handle());
-    if (index == source_page_index) set_source_page(display_page_handle());
+    if (index == pages.write_page_index) set_write_page(display_page_handle());
+    if (index == pages.source_page_index) set_source_page(display_page_handle());
     destroy_image(index);
 }

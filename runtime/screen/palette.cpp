@@ -3,9 +3,7 @@
 
 #include "runtime/screen/image.h"
 
-uint32_t default_palette[256] = {};
-uint32_t ega_palette[64] = {};
-uint32_t mode10_colour_table[18] = {};
+palette_state palettes;
 
 namespace {
 // 6-bit DAC level to 8 bits: round(v * 255 / 63); the quotient never ends in one half.
@@ -41,27 +39,29 @@ constexpr uint32_t mode10_entries[18] = {
 
 void palettes_startup() {
     for (int i = 0; i < 16; ++i)
-        default_palette[i] =
+        palettes.default_palette[i] =
             vga_colour(standard_levels[i][0], standard_levels[i][1], standard_levels[i][2]);
     for (int i = 0; i < 16; ++i)
-        default_palette[16 + i] = vga_colour(grey_levels[i], grey_levels[i], grey_levels[i]);
+        palettes.default_palette[16 + i] =
+            vga_colour(grey_levels[i], grey_levels[i], grey_levels[i]);
     for (int run = 0; run < 9; ++run)
         for (int step = 0; step < 24; ++step) {
             const uint8_t* l = run_levels[run];
             const uint8_t* h = hue_steps[step];
-            default_palette[32 + run * 24 + step] = vga_colour(l[h[0]], l[h[1]], l[h[2]]);
+            palettes.default_palette[32 + run * 24 + step] = vga_colour(l[h[0]], l[h[1]], l[h[2]]);
         }
     for (int i = 248; i < 256; ++i)
-        default_palette[i] = 0xFF000000u;
+        palettes.default_palette[i] = 0xFF000000u;
 
     for (uint32_t i = 0; i < 64; ++i) {
         auto channel = [i](uint32_t low_bit, uint32_t high_bit) {
             return ((i >> low_bit) & 1 ? 0xAAu : 0u) + ((i >> high_bit) & 1 ? 0x55u : 0u);
         };
-        ega_palette[i] = 0xFF000000u | channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
+        palettes.ega_palette[i] =
+            0xFF000000u | channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
     }
     for (int i = 0; i < 18; ++i)
-        mode10_colour_table[i] = mode10_entries[i];
+        palettes.mode10_colour_table[i] = mode10_entries[i];
 }
 
 void apply_default_palette(image_record* record) {
@@ -71,7 +71,7 @@ void apply_default_palette(image_record* record) {
     case 1: {
         constexpr int cga[4] = {0, 3, 5, 7};
         for (int i = 0; i < 4; ++i)
-            palette[i] = default_palette[cga[i]];
+            palette[i] = palettes.default_palette[cga[i]];
         break;
     }
     case 2:
@@ -81,7 +81,7 @@ void apply_default_palette(image_record* record) {
         break;
     case 9:
         for (int i = 0; i < 16; ++i)
-            palette[i] = ega_palette[mode9_from_ega[i]];
+            palette[i] = palettes.ega_palette[mode9_from_ega[i]];
         break;
     case 10:
         // Attribute numbers into mode10_colour_table, not colours.
@@ -93,14 +93,14 @@ void apply_default_palette(image_record* record) {
     case 13:
     case 256:
         for (int i = 0; i < 256; ++i)
-            palette[i] = default_palette[i];
+            palette[i] = palettes.default_palette[i];
         break;
     case 0:
     case 7:
     case 8:
     case 12:
         for (int i = 0; i < 16; ++i)
-            palette[i] = default_palette[i];
+            palette[i] = palettes.default_palette[i];
         break;
     default:
         break;
@@ -132,10 +132,10 @@ void default_colours(uint32_t mode, uint32_t* foreground, uint32_t* background) 
 }
 
 void reset_page_colours() {
-    if (!write_page) return;
-    default_colours(write_page->screen_mode, &write_page->foreground_colour,
-                    &write_page->background_colour);
-    write_page->draw_colour = write_page->foreground_colour;
+    if (!pages.write_page) return;
+    default_colours(pages.write_page->screen_mode, &pages.write_page->foreground_colour,
+                    &pages.write_page->background_colour);
+    pages.write_page->draw_colour = pages.write_page->foreground_colour;
 }
 
 uint32_t colour_mask_of(uint32_t bits_per_pixel) {

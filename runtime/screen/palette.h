@@ -6,9 +6,14 @@
 
 struct image_record;
 
-extern uint32_t default_palette[256]; // VGA default colours, 0xAARRGGBB
-extern uint32_t ega_palette[64];
-extern uint32_t mode10_colour_table[18];
+// The colour tables. Start-up fills them (palettes_startup) before any other thread runs;
+// afterwards the program thread only reads them.
+struct palette_state {
+    uint32_t default_palette[256] = {}; // VGA default colours, 0xAARRGGBB
+    uint32_t ega_palette[64] = {};
+    uint32_t mode10_colour_table[18] = {};
+};
+extern palette_state palettes;
 
 // Start-up: fills the three tables.
 void palettes_startup();

@@ -49,8 +49,8 @@ bool map_cursor(const image_record* r, int32_t* px, int32_t* py) {
 }
 
 void plot_with(float x, float y, uint32_t colour, uint32_t passed, bool background) {
-    if (error_pending() || !write_page) return;
-    image_record* r = write_page;
+    if (error_pending() || !pages.write_page) return;
+    image_record* r = pages.write_page;
     if (r->screen_mode == 0) {
         raise_error(error_illegal_function_call);
         return;
@@ -76,8 +76,8 @@ bool is_zero(float v) {
 } // namespace
 
 void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
-    if (error_pending() || !write_page) return;
-    image_record* r = write_page;
+    if (error_pending() || !pages.write_page) return;
+    image_record* r = pages.write_page;
     if (r->text_surface ||
         ((passed & window_passed_screen_orientation) && !(passed & window_passed_corners))) {
         raise_error(error_illegal_function_call);
@@ -143,7 +143,7 @@ void plot_point_background(float x, float y, uint32_t colour, uint32_t passed) {
 }
 
 void write_pixel(int32_t px, int32_t py, uint32_t colour) {
-    image_record* r = write_page;
+    image_record* r = pages.write_page;
     size_t cell =
         (static_cast<size_t>(py) * r->width + static_cast<size_t>(px)) * r->bytes_per_pixel;
     if (r->bytes_per_pixel == 1) {
@@ -163,12 +163,12 @@ void write_pixel(int32_t px, int32_t py, uint32_t colour) {
     uint32_t d_alpha = d >> 24;
     if (alpha == 127 || alpha == 128) {
         uint32_t rgb = ((d & 0xFEFEFEu) + (colour & 0xFEFEFEu)) >> 1;
-        shared_store32(target, rgb | static_cast<uint32_t>(alpha_table[alpha * 256 + d_alpha])
+        shared_store32(target, rgb | static_cast<uint32_t>(plot.alpha_table[alpha * 256 + d_alpha])
                                          << 24);
         return;
     }
-    const uint8_t* row = blend_table + alpha * 65536;
-    uint32_t result = static_cast<uint32_t>(alpha_table[d_alpha * 256 + alpha]) << 24;
+    const uint8_t* row = plot.blend_table + alpha * 65536;
+    uint32_t result = static_cast<uint32_t>(plot.alpha_table[d_alpha * 256 + alpha]) << 24;
     for (int shift = 0; shift < 24; shift += 8)
         result |= static_cast<uint32_t>(row[(colour >> shift & 255) * 256 + (d >> shift & 255)])
                   << shift;

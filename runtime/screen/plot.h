@@ -5,9 +5,14 @@
 
 #include <cstdint>
 
-// Storage taken with the first 32-bit image; values computed by blend_tables_ready.
-extern uint8_t* blend_table; // 16 MiB
-extern uint8_t* alpha_table; // 64 KiB
+// The blend tables' storage: taken once, with the first 32-bit image, by the program thread
+// (build_blend_tables) and kept for the process; values computed by blend_tables_ready. Only
+// the program thread reads them. Never reset: the storage would be lost.
+struct plot_state {
+    uint8_t* blend_table = nullptr; // 16 MiB
+    uint8_t* alpha_table = nullptr; // 64 KiB
+};
+extern plot_state plot;
 
 // passed tells which optional arguments were given; the screen orientation makes y grow
 // downward.

@@ -22,20 +22,23 @@ bool is_size(text_size s, int32_t columns, int32_t rows) {
 
 text_layout choose_text_layout(text_size old) {
     text_layout t = {80, 25, 16};
-    if (requested_text_columns != -1 && requested_text_rows != -1 && requested_text_font != -1) {
-        t = {requested_text_columns, requested_text_rows, requested_text_font};
-        requested_text_columns = requested_text_rows = requested_text_font = -1;
-    } else if (requested_text_columns != -1) {
-        t.columns = requested_text_columns;
-        requested_text_columns = -1;
+    if (screen_selection.requested_text_columns != -1 &&
+        screen_selection.requested_text_rows != -1 && screen_selection.requested_text_font != -1) {
+        t = {screen_selection.requested_text_columns, screen_selection.requested_text_rows,
+             screen_selection.requested_text_font};
+        screen_selection.requested_text_columns = screen_selection.requested_text_rows =
+            screen_selection.requested_text_font = -1;
+    } else if (screen_selection.requested_text_columns != -1) {
+        t.columns = screen_selection.requested_text_columns;
+        screen_selection.requested_text_columns = -1;
         if (old.rows == 43)
             t = {t.columns, 43, 14};
         else if (old.rows == 50)
             t = {t.columns, 50, 8};
         if (t.columns == 40) t.font += 1;
-    } else if (requested_text_rows != -1) {
-        t.rows = requested_text_rows;
-        requested_text_rows = -1;
+    } else if (screen_selection.requested_text_rows != -1) {
+        t.rows = screen_selection.requested_text_rows;
+        screen_selection.requested_text_rows = -1;
         t.font = t.rows == 43 ? 14 : t.rows == 50 ? 8 : 16;
         if (old.columns == 40) {
             t.columns = 40;
@@ -55,11 +58,11 @@ text_layout choose_text_layout(text_size old) {
 }
 
 void become_page0(int32_t index) {
-    page_table[0] = index;
+    pages.page_table[0] = index;
     image_record* r = image_at(index);
     r->storage_flags |= screen_page;
-    write_page_index = source_page_index = display_page_index = index;
-    write_page = source_page = display_page = r;
+    pages.write_page_index = pages.source_page_index = pages.display_page_index = index;
+    pages.write_page = pages.source_page = pages.display_page = r;
 }
 
 int32_t build_text_screen(text_size old) {
@@ -84,22 +87,22 @@ int32_t build_text_screen(text_size old) {
         if (!index) {
             // A screen short of a page is no screen: the pages made so far go back.
             for (int32_t made = 0; made < page; ++made) {
-                destroy_image(page_table[made]);
-                page_table[made] = 0;
+                destroy_image(pages.page_table[made]);
+                pages.page_table[made] = 0;
             }
             return 0;
         }
         image_record* r = image_at(index);
         set_page_font(t.font, r);
         r->storage_flags |= screen_page;
-        page_table[page] = index;
+        pages.page_table[page] = index;
     }
     for (int32_t i = 0; i < text_area_bytes; i += 2) {
         area[i] = 32;
         area[i + 1] = 7;
     }
-    if (!page_table[0]) return 0;
-    become_page0(page_table[0]);
+    if (!pages.page_table[0]) return 0;
+    become_page0(pages.page_table[0]);
     return 1;
 }
 
@@ -135,29 +138,30 @@ int32_t build_graphics_screen(int32_t mode, text_size old) {
 } // namespace
 
 text_size current_text_size() {
-    image_record* first = page_count > 0 ? image_at(page_table[0]) : nullptr;
+    image_record* first = pages.page_count > 0 ? image_at(pages.page_table[0]) : nullptr;
     if (!first) return {0, 0};
     return {page_text_columns(first), page_text_rows(first)};
 }
 
 void release_screen() {
-    if (page_count < 1 || page_table[0] == 0) return;
-    for (int32_t page = 1; page < page_count; ++page)
-        if (page_table[page]) destroy_image(page_table[page]);
-    if (screen_is_image) {
-        if (image_record* first = image_at(page_table[0])) first->storage_flags &= ~screen_page;
+    if (pages.page_count < 1 || pages.page_table[0] == 0) return;
+    for (int32_t page = 1; page < pages.page_count; ++page)
+        if (pages.page_table[page]) destroy_image(pages.page_table[page]);
+    if (screen_selection.screen_is_image) {
+        if (image_record* first = image_at(pages.page_table[0]))
+            first->storage_flags &= ~screen_page;
     } else {
-        destroy_image(page_table[0]);
+        destroy_image(pages.page_table[0]);
     }
-    screen_is_image = 0;
-    page_count = 1;
-    page_table[0] = 0;
+    screen_selection.screen_is_image = 0;
+    pages.page_count = 1;
+    pages.page_table[0] = 0;
 }
 
 int32_t build_screen(int32_t mode, text_size old_size) {
     if (mode < 0) {
         become_page0(-mode);
-        screen_is_image = 1;
+        screen_selection.screen_is_image = 1;
         return 1;
     }
     if (mode == 0) return build_text_screen(old_size);

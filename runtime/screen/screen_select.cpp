@@ -9,16 +9,12 @@
 
 #include <cstring>
 
-int32_t screen_is_image = 0;
-int32_t startup_screen_unchanged = 0;
-int32_t requested_text_columns = -1;
-int32_t requested_text_rows = -1;
-int32_t requested_text_font = -1;
-int32_t last_active_page = 0;
+screen_select_state screen_selection;
 
 namespace {
 bool text_size_requested() {
-    return requested_text_columns != -1 || requested_text_rows != -1 || requested_text_font != -1;
+    return screen_selection.requested_text_columns != -1 ||
+           screen_selection.requested_text_rows != -1 || screen_selection.requested_text_font != -1;
 }
 
 bool valid_new_image_mode(int32_t mode) {
@@ -51,14 +47,15 @@ bool valid_font(int32_t font) {
     case 17:
         return true;
     default:
-        return font >= 32 && font < font_table_size && loaded_font_table[font] != 0;
+        return font >= 32 && font < font_tables.font_table_size &&
+               font_tables.loaded_font_table[font] != 0;
     }
 }
 
 // A new active or visual page: the write page's colours and text region start afresh.
 void reset_write_page_text() {
     reset_page_colours();
-    image_record* r = write_page;
+    image_record* r = pages.write_page;
     r->text_top_row = 1;
     int32_t rows = page_text_rows(r);
     if (r->cursor_row > rows) r->cursor_row = 1;
@@ -74,21 +71,21 @@ void change_screen(int32_t mode) {
         raise_error(error_out_of_memory);
         if (!build_screen(0, text_size{0, 0})) critical_error(error_memory_image_table);
     }
-    write_page->graphics.turtle_angle = 0.0;
-    write_page->graphics.turtle_scale = 1.0;
-    last_active_page = 0;
+    pages.write_page->graphics.turtle_angle = 0.0;
+    pages.write_page->graphics.turtle_scale = 1.0;
+    screen_selection.last_active_page = 0;
 }
 
 void make_active(int32_t page, int32_t index) {
-    write_page_index = source_page_index = index;
-    write_page = source_page = image_at(index);
+    pages.write_page_index = pages.source_page_index = index;
+    pages.write_page = pages.source_page = image_at(index);
     reset_write_page_text();
-    if (page == last_active_page) return;
-    if (!write_page->text_surface && last_active_page < page_count) {
-        if (image_record* from = image_at(page_table[last_active_page]))
-            write_page->graphics = from->graphics;
+    if (page == screen_selection.last_active_page) return;
+    if (!pages.write_page->text_surface && screen_selection.last_active_page < pages.page_count) {
+        if (image_record* from = image_at(pages.page_table[screen_selection.last_active_page]))
+            pages.write_page->graphics = from->graphics;
     }
-    last_active_page = page;
+    screen_selection.last_active_page = page;
 }
 } // namespace
 
@@ -96,23 +93,23 @@ image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t pas
     if (error_pending()) return 0;
     bool mode_given = passed & new_image_passed_mode;
     if (width <= 0 || height <= 0 || width > max_image_side || height > max_image_side ||
-        (mode_given && !valid_new_image_mode(mode)) || (!mode_given && !write_page)) {
+        (mode_given && !valid_new_image_mode(mode)) || (!mode_given && !pages.write_page)) {
         raise_error(error_illegal_function_call);
         return 0;
     }
-    if (!mode_given) mode = write_page->screen_mode;
+    if (!mode_given) mode = pages.write_page->screen_mode;
     int32_t index = create_image(width, height, mode);
     if (!index) return -1;
     if (!mode_given) {
         image_record* r = image_at(index);
-        if (write_page->palette && r->palette)
-            std::memcpy(r->palette, write_page->palette, 256 * sizeof(uint32_t));
-        select_font(write_page->font, -index, font_passed_handle);
-        r->foreground_colour = write_page->foreground_colour;
-        r->background_colour = write_page->background_colour;
-        r->transparent_colour = write_page->transparent_colour;
-        r->alpha_disabled = write_page->alpha_disabled;
-        r->print_mode = write_page->print_mode;
+        if (pages.write_page->palette && r->palette)
+            std::memcpy(r->palette, pages.write_page->palette, 256 * sizeof(uint32_t));
+        select_font(pages.write_page->font, -index, font_passed_handle);
+        r->foreground_colour = pages.write_page->foreground_colour;
+        r->background_colour = pages.write_page->background_colour;
+        r->transparent_colour = pages.write_page->transparent_colour;
+        r->alpha_disabled = pages.write_page->alpha_disabled;
+        r->print_mode = pages.write_page->print_mode;
     }
     return -index;
 }
@@ -120,8 +117,8 @@ image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t pas
 void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_page, int32_t,
                    uint32_t passed) {
     if (error_pending()) return;
-    if (startup_screen_unchanged && !(passed == screen_passed_mode && mode == 0))
-        startup_screen_unchanged = 0;
+    if (screen_selection.startup_screen_unchanged && !(passed == screen_passed_mode && mode == 0))
+        screen_selection.startup_screen_unchanged = 0;
     bool mode_given = passed & screen_passed_mode;
     bool active_given = passed & screen_passed_active_page;
     bool visual_given = passed & screen_passed_visual_page;
@@ -130,7 +127,7 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
         visual_given = true;
     }
     bool mode_change = false;
-    int32_t current = page_count > 0 ? page_table[0] : 0;
+    int32_t current = pages.page_count > 0 ? pages.page_table[0] : 0;
     if (mode_given && mode < 0) {
         int64_t index = -static_cast<int64_t>(mode);
         image_record* r =
@@ -167,12 +164,12 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
         if (active_given) {
             int32_t index = page_index(active_page);
             if (!index) return;
-            page_change = index != write_page_index || index != source_page_index;
+            page_change = index != pages.write_page_index || index != pages.source_page_index;
         }
         if (visual_given) {
             int32_t index = page_index(visual_page);
             if (!index) return;
-            display_change = index != display_page_index;
+            display_change = index != pages.display_page_index;
             page_change = page_change || display_change;
         }
     }
@@ -180,18 +177,18 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
     // The frame builder reads the display page: hold it while that page may change.
     bool hold = display_change && frame_builder_running();
     if (hold) frame_build_hold_acquire();
-    frame_cache_valid.store(0, std::memory_order_release);
+    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
     if (mode_change) change_screen(mode);
     if (active_given) {
         int32_t index = page_index(active_page);
-        if (index && (index != write_page_index || index != source_page_index))
+        if (index && (index != pages.write_page_index || index != pages.source_page_index))
             make_active(active_page, index);
     }
     if (visual_given) {
         int32_t index = page_index(visual_page);
-        if (index && index != display_page_index) {
-            display_page_index = index;
-            display_page = image_at(index);
+        if (index && index != pages.display_page_index) {
+            pages.display_page_index = index;
+            pages.display_page = image_at(index);
             reset_write_page_text();
         }
     }
@@ -200,7 +197,7 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
 
 void select_font(int32_t font, image_handle handle, uint32_t passed) {
     if (error_pending()) return;
-    image_record* target = write_page;
+    image_record* target = pages.write_page;
     if (passed & font_passed_handle) {
         int32_t index = resolve_image_handle(handle);
         if (!index) return;
@@ -211,7 +208,7 @@ void select_font(int32_t font, image_handle handle, uint32_t passed) {
         raise_error(error_invalid_handle);
         return;
     }
-    if (target->text_surface && !(font_flag_table[font] & font_monospace)) {
+    if (target->text_surface && !(font_tables.font_flag_table[font] & font_monospace)) {
         raise_error(error_illegal_function_call);
         return;
     }
@@ -222,8 +219,8 @@ void select_font(int32_t font, image_handle handle, uint32_t passed) {
     // A text screen changes its font on every page at once; cursors and regions stay.
     bool hold = frame_builder_running();
     if (hold) frame_build_hold_acquire();
-    frame_cache_valid.store(0, std::memory_order_release);
-    for (int32_t page = 0; page < page_count; ++page)
-        if (image_record* r = image_at(page_table[page])) r->font = font;
+    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
+    for (int32_t page = 0; page < pages.page_count; ++page)
+        if (image_record* r = image_at(pages.page_table[page])) r->font = font;
     if (hold) frame_build_hold_release();
 }

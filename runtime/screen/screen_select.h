@@ -8,12 +8,19 @@
 #include <atomic>
 #include <cstdint>
 
-extern int32_t screen_is_image;
-extern int32_t startup_screen_unchanged;
-extern int32_t requested_text_columns;
-extern int32_t requested_text_rows;
-extern int32_t requested_text_font;
-extern int32_t last_active_page;
+// What the current screen was made from. Program thread only (screen changes and start-up).
+struct screen_select_state {
+    int32_t screen_is_image = 0; // 1: the screen is an image the program made, not a mode
+    // 1 while the screen is still the one start-up selected; the first other selection
+    // clears it.
+    int32_t startup_screen_unchanged = 0;
+    // Text grid asked for before the next text screen is built; -1 none.
+    int32_t requested_text_columns = -1;
+    int32_t requested_text_rows = -1;
+    int32_t requested_text_font = -1;
+    int32_t last_active_page = 0; // page the graphics state is copied from on a page change
+};
+extern screen_select_state screen_selection;
 
 // passed tells which optional arguments were given; without the mode the write page's.
 enum : uint32_t { new_image_passed_mode = 1 };

@@ -1,9 +1,11 @@
 // Start-up's screen part: fonts, the image table, palettes, the first text screen and the
 // two small 32-bit images that take indices 10 and 11.
+#include "runtime/base/module_state.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
 #include "runtime/screen/screen_select.h"
+#include "runtime/screen/text_print.h"
 
 #include <cstring>
 
@@ -50,27 +52,30 @@ void fill_icon(image_handle handle, int32_t scale) {
             pixels[y * 16 * scale + x] = icon_colour(icon_art[y / scale][x / scale]);
 }
 
+// The page table's storage outlives the reset, so that start-up run again does not lose it.
 void reset_screen_state() {
+    int32_t* const page_table = pages.page_table;
+    const int32_t page_table_capacity = pages.page_table_capacity;
+    reset_state(pages);
+    pages.page_table = page_table;
+    pages.page_table_capacity = page_table_capacity;
     page_table_reserve(1);
-    page_count = 1;
-    page_table[0] = 0;
-    write_page_index = source_page_index = display_page_index = 0;
-    write_page = source_page = display_page = nullptr;
-    screen_is_image = 0;
-    startup_screen_unchanged = 0;
-    requested_text_columns = requested_text_rows = requested_text_font = -1;
-    last_active_page = 0;
+    pages.page_count = 1;
+    pages.page_table[0] = 0;
+    reset_state(screen_selection);
+    reset_state(text_output);
 }
 } // namespace
 
 void screen_startup() {
+    reset_state(font_tables);
     font_metrics_startup();
     image_table_startup();
     reset_screen_state();
     palettes_startup();
     font_glyphs_startup();
     select_screen(0, 0, 0, 0, 0, screen_passed_mode);
-    startup_screen_unchanged = 1;
+    screen_selection.startup_screen_unchanged = 1;
     fill_icon(new_image(16, 16, 32, new_image_passed_mode), 1);
     fill_icon(new_image(32, 32, 32, new_image_passed_mode), 2);
 }

@@ -13,8 +13,7 @@ namespace {
 // of their base font here: printing draws every built-in glyph 8 pixels wide.
 const uint8_t* built_in_glyph(int32_t font, uint32_t c, int32_t* source_rows) {
     const uint8_t* glyph = c > 255 ? nullptr : glyph_of(font, c);
-    if (glyph != nullptr)
-        *source_rows = font_height_table[font];
+    if (glyph != nullptr) *source_rows = font_tables.font_height_table[font];
     return glyph;
 }
 
@@ -28,7 +27,8 @@ void store_pixel(image_record* page, int32_t x, int32_t y, uint32_t colour) {
 
 void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
     int32_t font = page->font;
-    bool unicode = font >= 0 && font < font_table_size && (font_flag_table[font] & font_unicode);
+    bool unicode = font >= 0 && font < font_tables.font_table_size &&
+                   (font_tables.font_flag_table[font] & font_unicode);
     if (!unicode) c &= 255;
     int32_t source_rows = 0;
     const uint8_t* glyph = built_in_glyph(font, c, &source_rows);
@@ -52,8 +52,8 @@ void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
 } // namespace
 
 void draw_character(uint32_t c) {
-    if (error_pending() || write_page == nullptr) return;
-    image_record* page = write_page;
+    if (error_pending() || pages.write_page == nullptr) return;
+    image_record* page = pages.write_page;
     text_grid grid = text_grid_of(page);
     int32_t column = page->cursor_column;
     int32_t row = page->cursor_row;

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-int32_t control_characters_off = 0;
+text_print_state text_output;
 
 namespace {
 bool idle() {
-    return error_pending() || write_page == nullptr;
+    return error_pending() || pages.write_page == nullptr;
 }
 
 int16_t cursor_value(int32_t v) {
@@ -116,13 +116,14 @@ uint32_t code_at(const uint8_t* bytes, int32_t step) {
 }
 
 bool unicode_font(int32_t font) {
-    return font >= 0 && font < font_table_size && (font_flag_table[font] & font_unicode) != 0;
+    return font >= 0 && font < font_tables.font_table_size &&
+           (font_tables.font_flag_table[font] & font_unicode) != 0;
 }
 } // namespace
 
 void print_string(const runtime_string* s, int32_t line_end) {
     if (idle()) return;
-    image_record* page = write_page;
+    image_record* page = pages.write_page;
     const uint8_t* bytes = s != nullptr ? s->data : nullptr;
     int32_t length = bytes != nullptr ? std::max(s->length, 0) : 0;
 
@@ -142,9 +143,9 @@ void print_string(const runtime_string* s, int32_t line_end) {
         bool last = length - at < 2 * step;
         started_new_line = false;
         edge result = edge::inside;
-        if (control_characters_off == 0 && code == 9)
+        if (text_output.control_characters_off == 0 && code == 9)
             result = tab(page, last, line_end);
-        else if (control_characters_off == 0 && cursor_control(page, code))
+        else if (text_output.control_characters_off == 0 && cursor_control(page, code))
             continue;
         else
             result = draw_and_advance(page, code, last, line_end);
@@ -155,7 +156,7 @@ void print_string(const runtime_string* s, int32_t line_end) {
 
 void set_text_region(int32_t top, int32_t bottom, uint32_t passed) {
     if (idle()) return;
-    image_record* page = write_page;
+    image_record* page = pages.write_page;
     int32_t rows = text_grid_of(page).rows;
     if (passed & text_region_passed_bounds) {
         if (top < 1 || top > rows || bottom < top || bottom > rows) {
@@ -175,5 +176,5 @@ void set_text_region(int32_t top, int32_t bottom, uint32_t passed) {
 
 void set_control_characters(int32_t mode) {
     if (error_pending()) return;
-    control_characters_off = mode == 2 ? 1 : 0;
+    text_output.control_characters_off = mode == 2 ? 1 : 0;
 }

@@ -11,8 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Nonzero: control characters are drawn as glyphs instead of acting. Process-wide.
-extern int32_t control_characters_off;
+// Text output's switches. Program thread only.
+struct text_print_state {
+    // Nonzero: control characters are drawn as glyphs instead of acting. Process-wide.
+    int32_t control_characters_off = 0;
+};
+extern text_print_state text_output;
 
 // Cell size in pixels (1 by 1 on text pages) and the whole cells that fit on a page.
 // A font width of 0 (proportional) counts as 1 pixel; an unknown font gives 0 rows.

@@ -8,7 +8,7 @@
 
 namespace {
 bool idle() {
-    return error_pending() || write_page == nullptr;
+    return error_pending() || pages.write_page == nullptr;
 }
 
 // Attribute of a blank cell: background in bits 4-6, blink and foreground below.
@@ -64,7 +64,7 @@ void scroll_region(image_record* page) {
 
 void new_line() {
     if (idle()) return;
-    image_record* page = write_page;
+    image_record* page = pages.write_page;
     page->cursor_column = 1;
     page->cursor_row = int16_t(std::min<int32_t>(page->cursor_row + 1, 32767));
     if (page->cursor_row <= page->text_bottom_row) return;
@@ -74,7 +74,7 @@ void new_line() {
 
 void clear_write_page() {
     if (idle()) return;
-    image_record* page = write_page;
+    image_record* page = pages.write_page;
     fill_blank(page, 0, page_storage_bytes(page),
                uint8_t(page->background_colour & page->colour_mask));
 }

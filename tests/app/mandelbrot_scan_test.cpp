@@ -95,11 +95,11 @@ TEST_F(mandelbrot_scan_test, picture_matches_the_reference_pixel_for_pixel) {
     recording_observer watch;
     mandelbrot_scan(watch);
 
-    ASSERT_NE(write_page, nullptr);
+    ASSERT_NE(pages.write_page, nullptr);
     EXPECT_EQ(write_page_handle(), -12);
-    EXPECT_EQ(display_page, write_page);
-    ASSERT_EQ(write_page->width, 640);
-    ASSERT_EQ(write_page->height, 480);
+    EXPECT_EQ(pages.display_page, pages.write_page);
+    ASSERT_EQ(pages.write_page->width, 640);
+    ASSERT_EQ(pages.write_page->height, 480);
     long mismatches = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)

@@ -110,7 +110,7 @@ TEST_P(scan_error_decisions, follow_the_pending_error_and_the_retry_answer) {
     EXPECT_EQ(watch.y, c.y);
     EXPECT_EQ(watch.iter, static_cast<float>(c.iter));
     EXPECT_EQ(watch.colour, static_cast<float>(c.colour));
-    EXPECT_EQ(write_page->graphics.coordinate_mode, c.coordinate_mode);
+    EXPECT_EQ(pages.write_page->graphics.coordinate_mode, c.coordinate_mode);
     EXPECT_EQ(errors.pending_error.load(), 0u);
 }
 

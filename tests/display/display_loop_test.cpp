@@ -1,4 +1,5 @@
 #include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
 #include "runtime/core/hook.h"
 #include "runtime/core/time_base.h"
 #include "runtime/display/display_loop.h"
@@ -62,9 +63,8 @@ protected:
     }
     static void reset_flags() {
         reset_state(hook);
-        auto_display.store(1);
-        retrace_in_progress.store(0);
-        retrace_latched.store(0);
+        reset_state(frame_sync);
+        reset_state(display_flags);
     }
 
     std::unique_ptr<test_page> page_;
@@ -75,30 +75,30 @@ protected:
 
 TEST_F(display_pass, odd_passes_build_and_blink_even_passes_do_not) {
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(latest_frame_stamp.load(), 1u) << "the first pass builds";
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 1u) << "the first pass builds";
     EXPECT_EQ(count_state(frame_ready), 1);
-    EXPECT_EQ(blink_counter.load(), 1u);
+    EXPECT_EQ(frames.blink_counter.load(), 1u);
 
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(latest_frame_stamp.load(), 1u);
-    EXPECT_EQ(blink_counter.load(), 1u);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 1u);
+    EXPECT_EQ(frames.blink_counter.load(), 1u);
 
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(latest_frame_stamp.load(), 2u);
-    EXPECT_EQ(blink_counter.load(), 2u);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 2u);
+    EXPECT_EQ(frames.blink_counter.load(), 2u);
 }
 
 TEST_F(display_pass, without_auto_display_only_the_blink_counter_moves) {
-    auto_display.store(0);
+    frame_sync.auto_display.store(0);
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(latest_frame_stamp.load(), 0u);
-    EXPECT_EQ(blink_counter.load(), 1u);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 0u);
+    EXPECT_EQ(frames.blink_counter.load(), 1u);
 }
 
 TEST_F(display_pass, retrace_in_progress_is_lowered_and_the_latch_kept) {
     EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(retrace_in_progress.load(), 0);
-    EXPECT_EQ(retrace_latched.load(), 1);
+    EXPECT_EQ(display_flags.retrace_in_progress.load(), 0);
+    EXPECT_EQ(display_flags.retrace_latched.load(), 1);
 }
 
 TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
@@ -122,7 +122,7 @@ TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
         hook.close_handled_by_program.store(c.handled_by_program);
         EXPECT_EQ(display_loop_pass(&fresh), c.ends);
         // An ending pass builds nothing.
-        EXPECT_EQ(latest_frame_stamp.load(), c.ends ? 0u : 1u);
+        EXPECT_EQ(frames.latest_frame_stamp.load(), c.ends ? 0u : 1u);
     }
 }
 
@@ -226,7 +226,7 @@ TEST(display_exit_sequence, waits_for_both_threads_then_exits_with_exit_code) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             hook.stopped_threads.fetch_or(stopped_program_parked);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            exit_code.store(7);
+            display_flags.exit_code.store(7);
             hook.stopped_threads.fetch_or(stopped_timer_ended);
         }).detach();
         display_exit_sequence();

@@ -16,11 +16,11 @@ store_snapshot snapshot_store() {
     std::lock_guard guard(frame_store_lock);
     store_snapshot s = {};
     for (int32_t i = 0; i < 3; ++i) {
-        s.state[i] = frame_store[i].state;
-        s.stamp[i] = frame_store[i].stamp;
+        s.state[i] = frames.frame_store[i].state;
+        s.stamp[i] = frames.frame_store[i].stamp;
     }
-    s.counter = frame_counter;
-    s.latest = latest_frame_stamp.load();
+    s.counter = frames.frame_counter;
+    s.latest = frames.latest_frame_stamp.load();
     return s;
 }
 
@@ -39,7 +39,7 @@ protected:
         show(page_.get());
     }
     void TearDown() override {
-        display_loop_running.store(0);
+        frame_sync.display_loop_running.store(0);
         frame_fixture::TearDown();
     }
     // Draws something so that the next build makes a frame.
@@ -53,39 +53,39 @@ protected:
 TEST_F(frame_store_fixture, granted_hold_stops_every_build) {
     ASSERT_GE(build(), 0);
     draw();
-    frame_build_hold.state.store(hold_granted);
+    frame_sync.frame_build_hold.state.store(hold_granted);
     store_snapshot before = snapshot_store();
     build_frame();
     build_frame();
     EXPECT_TRUE(same_store(before, snapshot_store()));
-    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
 
-    frame_build_hold.state.store(hold_idle);
+    frame_sync.frame_build_hold.state.store(hold_idle);
     EXPECT_GE(build(), 0);
 }
 
 TEST_F(frame_store_fixture, requested_hold_is_granted_without_building) {
     store_snapshot before = snapshot_store();
-    frame_build_hold.state.store(hold_requested);
+    frame_sync.frame_build_hold.state.store(hold_requested);
     build_frame();
-    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
     EXPECT_TRUE(same_store(before, snapshot_store()));
 }
 
 TEST_F(frame_store_fixture, hold_without_a_running_display_loop_does_not_wait) {
     frame_build_hold_acquire();
-    EXPECT_EQ(frame_build_hold.state.load(), hold_requested);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_requested);
     build_frame(); // a loop starting now grants the hold and builds nothing
-    EXPECT_EQ(frame_build_hold.state.load(), hold_granted);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
     EXPECT_EQ(count_state(frame_free), 3);
     frame_build_hold_release();
-    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_idle);
 }
 
 // A screen change against a builder that keeps running: once granted, nothing is built
 // until the change is done.
 TEST_F(frame_store_fixture, hold_waits_for_the_builder_and_keeps_it_out) {
-    display_loop_running.store(1);
+    frame_sync.display_loop_running.store(1);
     std::atomic<int32_t> stop{0};
     std::thread builder([&] {
         while (stop.load() == 0) {
@@ -95,10 +95,10 @@ TEST_F(frame_store_fixture, hold_waits_for_the_builder_and_keeps_it_out) {
     });
     for (int32_t round = 0; round < 20; ++round) {
         frame_build_hold_acquire();
-        ASSERT_EQ(frame_build_hold.state.load(), hold_granted);
-        uint64_t held_at = latest_frame_stamp.load();
+        ASSERT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
+        uint64_t held_at = frames.latest_frame_stamp.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_EQ(latest_frame_stamp.load(), held_at);
+        EXPECT_EQ(frames.latest_frame_stamp.load(), held_at);
         draw(); // the page is ours while the hold stands
         frame_build_hold_release();
     }
@@ -134,9 +134,9 @@ TEST_F(frame_store_fixture, builds_and_takes_keep_one_builder_and_one_shown_slot
             bool is_new = false;
             int32_t slot = frame_take_newest(&is_new);
             ASSERT_GE(slot, 0);
-            EXPECT_EQ(frame_store[slot].stamp, uint64_t(s.taken_stamp));
+            EXPECT_EQ(frames.frame_store[slot].stamp, uint64_t(s.taken_stamp));
             EXPECT_EQ(is_new, s.is_new);
-            EXPECT_EQ(frame_store[slot].state, frame_shown);
+            EXPECT_EQ(frames.frame_store[slot].state, frame_shown);
             taken_once = true;
         }
         EXPECT_EQ(count_state(frame_building), 0);
@@ -155,13 +155,13 @@ TEST_F(frame_store_fixture, build_takes_the_last_free_slot_else_the_oldest_ready
     draw();
     int32_t slot = build();
     EXPECT_EQ(slot, 2);
-    EXPECT_EQ(frame_store[slot].stamp, 4u);
+    EXPECT_EQ(frames.frame_store[slot].stamp, 4u);
 }
 
 TEST_F(frame_store_fixture, no_slot_to_reserve_alerts_and_changes_nothing) {
     {
         std::lock_guard guard(frame_store_lock);
-        for (software_frame& slot : frame_store)
+        for (software_frame& slot : frames.frame_store)
             slot.state = frame_shown;
     }
     store_snapshot before = snapshot_store();

@@ -84,33 +84,33 @@ inline uint32_t pixel(const software_frame& frame, int32_t x, int32_t y) {
 class frame_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memcpy(saved_8x8_, glyph_table_8x8, sizeof saved_8x8_);
-        std::memcpy(saved_8x16_, glyph_table_8x16, sizeof saved_8x16_);
+        std::memcpy(saved_8x8_, font_tables.glyph_table_8x8, sizeof saved_8x8_);
+        std::memcpy(saved_8x16_, font_tables.glyph_table_8x16, sizeof saved_8x16_);
         font_metrics_startup();
         frames_startup();
         headless::clear_shown_boxes();
     }
     void TearDown() override {
-        display_page = nullptr;
-        display_page_index = 0;
+        pages.display_page = nullptr;
+        pages.display_page_index = 0;
         frames_startup();
         headless::clear_shown_boxes();
-        std::memcpy(glyph_table_8x8, saved_8x8_, sizeof saved_8x8_);
-        std::memcpy(glyph_table_8x16, saved_8x16_, sizeof saved_8x16_);
+        std::memcpy(font_tables.glyph_table_8x8, saved_8x8_, sizeof saved_8x8_);
+        std::memcpy(font_tables.glyph_table_8x16, saved_8x16_, sizeof saved_8x16_);
     }
 
     static void show(test_page* page) {
-        display_page = page ? &page->record : nullptr;
-        display_page_index = page ? 2 : 0;
+        pages.display_page = page ? &page->record : nullptr;
+        pages.display_page_index = page ? 2 : 0;
     }
 
     // Builds once; the slot that became ready, or -1 when no frame was finished.
     static int32_t build() {
-        uint64_t before = latest_frame_stamp.load();
+        uint64_t before = frames.latest_frame_stamp.load();
         build_frame();
         std::lock_guard guard(frame_store_lock);
         for (int32_t i = 0; i < 3; ++i)
-            if (frame_store[i].state == frame_ready && frame_store[i].stamp > before)
+            if (frames.frame_store[i].state == frame_ready && frames.frame_store[i].stamp > before)
                 return i;
         return -1;
     }
@@ -118,7 +118,7 @@ protected:
     static int32_t count_state(int32_t state) {
         std::lock_guard guard(frame_store_lock);
         int32_t n = 0;
-        for (const software_frame& slot : frame_store)
+        for (const software_frame& slot : frames.frame_store)
             n += slot.state == state;
         return n;
     }
@@ -127,10 +127,10 @@ protected:
     static const software_frame& newest() {
         int32_t index = newest_frame_index();
         EXPECT_GE(index, 0);
-        return frame_store[index < 0 ? 0 : index];
+        return frames.frame_store[index < 0 ? 0 : index];
     }
 
 private:
-    uint8_t saved_8x8_[sizeof glyph_table_8x8] = {};
-    uint8_t saved_8x16_[sizeof glyph_table_8x16] = {};
+  uint8_t saved_8x8_[sizeof font_tables.glyph_table_8x8] = {};
+  uint8_t saved_8x16_[sizeof font_tables.glyph_table_8x16] = {};
 };

@@ -29,25 +29,25 @@ TEST_F(graphics_frames, indexed_page_converts_every_byte_through_its_palette) {
     show(page.get());
     int32_t slot = build();
     ASSERT_GE(slot, 0);
-    const software_frame& frame = frame_store[slot];
+    const software_frame& frame = frames.frame_store[slot];
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 480);
     int32_t wrong = 0;
     for (size_t i = 0; i < page->pixels.size(); ++i)
         wrong += frame.pixels[i] != page->palette[page->pixels[i]];
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(frame_cache_valid.load(), 1);
-    EXPECT_EQ(latest_frame_stamp.load(), frame.stamp);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 1);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), frame.stamp);
 }
 
 TEST_F(graphics_frames, unchanged_indexed_page_releases_its_slot_but_advances_the_stamp) {
     auto page = indexed_page(640, 480, 8);
     show(page.get());
     ASSERT_GE(build(), 0);
-    uint64_t first = latest_frame_stamp.load();
+    uint64_t first = frames.latest_frame_stamp.load();
 
     EXPECT_EQ(build(), -1);
-    EXPECT_EQ(latest_frame_stamp.load(), first + 1);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), first + 1);
     EXPECT_EQ(count_state(frame_ready), 1);
     EXPECT_EQ(count_state(frame_free), 2);
 }
@@ -59,8 +59,8 @@ TEST_F(graphics_frames, drawn_pixel_makes_a_new_frame_with_it) {
     page->pixels[47 * 64 + 63] = 201;
     int32_t slot = build();
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(pixel(frame_store[slot], 63, 47), page->palette[201]);
-    EXPECT_EQ(pixel(frame_store[slot], 0, 0), page->palette[page->pixels[0]]);
+    EXPECT_EQ(pixel(frames.frame_store[slot], 63, 47), page->palette[201]);
+    EXPECT_EQ(pixel(frames.frame_store[slot], 0, 0), page->palette[page->pixels[0]]);
 }
 
 TEST_F(graphics_frames, only_palette_entries_the_page_can_use_count) {
@@ -88,14 +88,14 @@ TEST_F(graphics_frames, rebuild_request_and_invalid_cache_force_a_frame) {
     show(page.get());
     ASSERT_GE(build(), 0);
 
-    frame_rebuild_request.store(1);
+    frames.frame_rebuild_request.store(1);
     EXPECT_GE(build(), 0);
-    EXPECT_EQ(frame_rebuild_request.load(), 0);
+    EXPECT_EQ(frames.frame_rebuild_request.load(), 0);
     EXPECT_EQ(build(), -1);
 
-    frame_cache_valid.store(0);
+    frame_sync.frame_cache_valid.store(0);
     EXPECT_GE(build(), 0);
-    EXPECT_EQ(frame_cache_valid.load(), 1);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 1);
 }
 
 TEST_F(graphics_frames, new_page_size_builds_at_the_new_size) {
@@ -106,9 +106,9 @@ TEST_F(graphics_frames, new_page_size_builds_at_the_new_size) {
     show(large.get());
     int32_t slot = build();
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(frame_store[slot].width, 64);
-    EXPECT_EQ(frame_store[slot].height, 40);
-    EXPECT_EQ(pixel(frame_store[slot], 63, 39), large->palette[large->pixels[40 * 64 - 1]]);
+    EXPECT_EQ(frames.frame_store[slot].width, 64);
+    EXPECT_EQ(frames.frame_store[slot].height, 40);
+    EXPECT_EQ(pixel(frames.frame_store[slot], 63, 39), large->palette[large->pixels[40 * 64 - 1]]);
 }
 
 TEST_F(graphics_frames, direct_page_is_copied_and_compared_with_the_newest_frame) {
@@ -118,17 +118,17 @@ TEST_F(graphics_frames, direct_page_is_copied_and_compared_with_the_newest_frame
     show(page.get());
     int32_t slot = build();
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(std::memcmp(frame_store[slot].pixels, page->pixels.data(), 800), 0);
+    EXPECT_EQ(std::memcmp(frames.frame_store[slot].pixels, page->pixels.data(), 800), 0);
 
     EXPECT_EQ(build(), -1) << "unchanged";
     words_of(*page)[199] = 0x80112233;
     slot = build();
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(pixel(frame_store[slot], 19, 9), 0x80112233u);
+    EXPECT_EQ(pixel(frames.frame_store[slot], 19, 9), 0x80112233u);
 
-    frame_rebuild_request.store(1);
+    frames.frame_rebuild_request.store(1);
     EXPECT_GE(build(), 0);
-    EXPECT_EQ(frame_rebuild_request.load(), 0);
+    EXPECT_EQ(frames.frame_rebuild_request.load(), 0);
     EXPECT_EQ(build(), -1);
 }
 
@@ -141,14 +141,14 @@ TEST_F(graphics_frames, direct_page_of_another_shape_with_equal_bytes_is_rebuilt
     show(tall.get());
     int32_t slot = build();
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(frame_store[slot].width, 2);
-    EXPECT_EQ(frame_store[slot].height, 4);
+    EXPECT_EQ(frames.frame_store[slot].width, 2);
+    EXPECT_EQ(frames.frame_store[slot].height, 4);
 }
 
 TEST_F(graphics_frames, no_display_page_builds_nothing) {
     show(nullptr);
     EXPECT_EQ(build(), -1);
-    EXPECT_EQ(latest_frame_stamp.load(), 1u);
+    EXPECT_EQ(frames.latest_frame_stamp.load(), 1u);
     EXPECT_EQ(count_state(frame_free), 3);
 }
 
@@ -159,7 +159,7 @@ TEST_F(graphics_frames, page_too_large_for_a_frame_builds_nothing_and_keeps_goin
     show(huge.get());
     EXPECT_EQ(build(), -1);
     EXPECT_EQ(count_state(frame_free), 3);
-    EXPECT_EQ(frame_cache_valid.load(), 0);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 0);
 
     auto page = indexed_page(8, 8, 8);
     show(page.get());

@@ -30,9 +30,8 @@ void set_glyph(uint32_t c, uint32_t seed) {
     for (int32_t row = 0; row < 16; ++row)
         for (int32_t column = 0; column < 8; ++column) {
             uint8_t ink = (row * 8 + column + seed) % 3 == 0 ? 255 : 0;
-            glyph_table_8x16[c * 128 + row * 8 + column] = ink;
-            if (row < 8)
-                glyph_table_8x8[c * 64 + row * 8 + column] = ink;
+            font_tables.glyph_table_8x16[c * 128 + row * 8 + column] = ink;
+            if (row < 8) font_tables.glyph_table_8x8[c * 64 + row * 8 + column] = ink;
         }
 }
 
@@ -51,9 +50,11 @@ uint32_t expected_pixel(const test_page& page, int32_t px, int32_t py, int32_t b
     uint8_t a = page.pixels[at + 1];
     int32_t glyph_row = py % f.cell_height;
     int32_t glyph_column = (px % f.cell_width) * 8 / f.cell_width;
-    uint8_t ink = f.from_8x8 ? glyph_table_8x8[c * 64 + glyph_row * 8 + glyph_column]
-                             : glyph_table_8x16[c * 128 + (glyph_row + f.first_glyph_row) * 8 +
-                                                glyph_column];
+    uint8_t ink =
+        f.from_8x8
+            ? font_tables.glyph_table_8x8[c * 64 + glyph_row * 8 + glyph_column]
+            : font_tables
+                  .glyph_table_8x16[c * 128 + (glyph_row + f.first_glyph_row) * 8 + glyph_column];
     uint32_t foreground = a & 15;
     uint32_t background = (a >> 4) & 7;
     if ((a & 0x80) && blink_phase)
@@ -105,13 +106,11 @@ TEST_F(text_frames, first_build_of_80_by_25_font_16_draws_every_cell) {
 
     int32_t slot = build();
     ASSERT_GE(slot, 0);
-    const software_frame& frame = frame_store[slot];
+    const software_frame& frame = frames.frame_store[slot];
     EXPECT_EQ(frame.width, 640);
     EXPECT_EQ(frame.height, 400);
-    EXPECT_EQ(frame_width, 640);
-    EXPECT_EQ(frame_height, 400);
     EXPECT_EQ(wrong_pixels(frame, *page, 0), 0);
-    EXPECT_EQ(frame_cache_valid.load(), 1);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 1);
     EXPECT_TRUE(headless::shown_boxes().empty());
 }
 
@@ -125,17 +124,17 @@ TEST_F(text_frames, every_text_font_has_its_cell_size_and_glyph_rows) {
         show(page.get());
         int32_t slot = build();
         ASSERT_GE(slot, 0);
-        EXPECT_EQ(frame_store[slot].width, 3 * f.cell_width);
-        EXPECT_EQ(frame_store[slot].height, 2 * f.cell_height);
-        EXPECT_EQ(wrong_pixels(frame_store[slot], *page, 0), 0);
+        EXPECT_EQ(frames.frame_store[slot].width, 3 * f.cell_width);
+        EXPECT_EQ(frames.frame_store[slot].height, 2 * f.cell_height);
+        EXPECT_EQ(wrong_pixels(frames.frame_store[slot], *page, 0), 0);
     }
 }
 
 TEST_F(text_frames, font_14_leaves_out_the_top_glyph_row) {
     // A box-drawing line with ink only in row 0 of the 16-row glyph.
-    std::memset(glyph_table_8x16 + 0xC4 * 128, 0, 128);
+    std::memset(font_tables.glyph_table_8x16 + 0xC4 * 128, 0, 128);
     for (int32_t column = 0; column < 8; ++column)
-        glyph_table_8x16[0xC4 * 128 + column] = 255;
+        font_tables.glyph_table_8x16[0xC4 * 128 + column] = 255;
     auto page = make_text_page(1, 1, 14);
     page->set_cell(0, 0, 0xC4, 0x07);
     show(page.get());
@@ -157,10 +156,10 @@ TEST_F(text_frames, unchanged_page_builds_nothing_but_advances_the_stamp) {
     auto page = make_text_page(80, 25, 16);
     show(page.get());
     ASSERT_GE(build(), 0);
-    uint64_t after_first = latest_frame_stamp.load();
+    uint64_t after_first = frames.latest_frame_stamp.load();
 
     EXPECT_EQ(build(), -1);
-    EXPECT_GT(latest_frame_stamp.load(), after_first);
+    EXPECT_GT(frames.latest_frame_stamp.load(), after_first);
     EXPECT_EQ(count_state(frame_ready), 1);
     EXPECT_EQ(count_state(frame_building), 0);
 }
@@ -208,16 +207,16 @@ TEST_F(text_frames, blinking_cell_alternates_every_8_counter_steps) {
     page->set_cell(0, 0, 'X', 0x80 | 0x1F); // blinking white on blue
     page->set_cell(1, 0, 'X', 0x1F);        // steady
     show(page.get());
-    int32_t frames = 0;
+    int32_t built = 0;
     for (uint32_t counter = 0; counter < 40; ++counter) {
         SCOPED_TRACE("blink_counter " + std::to_string(counter));
-        blink_counter.store(counter);
-        frames += build() >= 0;
+        frames.blink_counter.store(counter);
+        built += build() >= 0;
         int32_t phase = (counter / 8) % 2;
         ASSERT_EQ(wrong_pixels(newest(), *page, phase), 0);
     }
     // Only the phase flips made frames: the first build and one per 8 steps.
-    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(built, 5);
 }
 
 struct cursor_case {
@@ -252,12 +251,12 @@ TEST_F(text_frames, cursor_is_drawn_in_its_shape_when_its_phase_is_on) {
         page->set_cell(1, 1, ' ', 0x1A); // cursor in colour 10 over blue
         show(page.get());
 
-        blink_counter.store(8);
+        frames.blink_counter.store(8);
         ASSERT_GE(build(), 0);
         EXPECT_EQ(rows_in_colour(newest(), 1, 1, f.cell_width, f.cell_height, test_colour(10)),
                   c.rows);
 
-        blink_counter.store(16); // phase off: the cursor goes
+        frames.blink_counter.store(16); // phase off: the cursor goes
         ASSERT_GE(build(), 0);
         EXPECT_TRUE(
             rows_in_colour(newest(), 1, 1, f.cell_width, f.cell_height, test_colour(10)).empty());
@@ -270,7 +269,7 @@ TEST_F(text_frames, hidden_cursor_is_never_drawn) {
     page->record.cursor_last_line = 15;
     page->set_cell(0, 0, ' ', 0x0A);
     show(page.get());
-    blink_counter.store(8);
+    frames.blink_counter.store(8);
     ASSERT_GE(build(), 0);
     EXPECT_TRUE(rows_in_colour(newest(), 0, 0, 8, 16, test_colour(10)).empty());
 }
@@ -287,7 +286,7 @@ TEST_F(text_frames, held_line_end_shows_the_cursor_at_the_start_of_the_next_row)
         for (int32_t y = 0; y < 2; ++y)
             page->set_cell(x, y, ' ', 0x0C);
     show(page.get());
-    blink_counter.store(8);
+    frames.blink_counter.store(8);
     ASSERT_GE(build(), 0);
     EXPECT_EQ(rows_in_colour(newest(), 0, 1, 8, 16, test_colour(12)), std::vector<int32_t>{0});
     EXPECT_TRUE(rows_in_colour(newest(), 2, 0, 8, 16, test_colour(12)).empty());
@@ -305,7 +304,7 @@ TEST_F(text_frames, moved_cursor_leaves_its_old_cell_at_once_and_shows_at_the_ne
         return !rows_in_colour(newest(), x, 0, 8, 16, test_colour(14)).empty();
     };
 
-    blink_counter.store(8);
+    frames.blink_counter.store(8);
     ASSERT_GE(build(), 0);
     EXPECT_TRUE(cursor_at(0));
 
@@ -314,11 +313,11 @@ TEST_F(text_frames, moved_cursor_leaves_its_old_cell_at_once_and_shows_at_the_ne
     EXPECT_FALSE(cursor_at(0));
     EXPECT_FALSE(cursor_at(1));
 
-    blink_counter.store(24); // same phase again after a full cycle: no flip, nothing to do
+    frames.blink_counter.store(24); // same phase again after a full cycle: no flip, nothing to do
     EXPECT_EQ(build(), -1);
-    blink_counter.store(32); // phase off
+    frames.blink_counter.store(32); // phase off
     ASSERT_GE(build(), 0);
-    blink_counter.store(40); // phase on
+    frames.blink_counter.store(40); // phase on
     ASSERT_GE(build(), 0);
     EXPECT_TRUE(cursor_at(1));
 }
@@ -331,7 +330,7 @@ TEST_F(text_frames, valid_caches_without_a_previous_frame_alert_and_redraw_every
     ASSERT_GE(build(), 0);
     {
         std::lock_guard guard(frame_store_lock);
-        for (software_frame& slot : frame_store)
+        for (software_frame& slot : frames.frame_store)
             slot.state = frame_free;
     }
     set_glyph(page->pixels[0], 5); // visible only if cell (0,0) is redrawn

@@ -1,3 +1,4 @@
+#include "runtime/base/module_state.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/presentation.h"
 
@@ -13,15 +14,12 @@ class presentation_test : public ::testing::Test {
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
-        full_screen_request = -1;
-        full_screen_mode = 0;
-        full_screen_smooth = 0;
-        presentation = presentation_words{};
-        frame_rebuild_request.store(0);
+        reset_state(presentation);
+        frames.frame_rebuild_request.store(0);
     }
     static void full_screen(int32_t mode, int32_t smooth) {
-        full_screen_mode = mode;
-        full_screen_smooth = smooth;
+        presentation.full_screen_mode = mode;
+        presentation.full_screen_smooth = smooth;
     }
 };
 
@@ -114,15 +112,15 @@ TEST_F(presentation_test, full_screen_cycle_sequence) {
     presentation.window_resize_pending = 0;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i + 1);
-        frame_rebuild_request.store(0);
+        frames.frame_rebuild_request.store(0);
         full_screen_cycle();
-        EXPECT_EQ(full_screen_request, expected[i].request);
-        EXPECT_EQ(full_screen_smooth, expected[i].smooth);
-        EXPECT_EQ(frame_rebuild_request.load(), 1);
+        EXPECT_EQ(presentation.full_screen_request, expected[i].request);
+        EXPECT_EQ(presentation.full_screen_smooth, expected[i].smooth);
+        EXPECT_EQ(frames.frame_rebuild_request.load(), 1);
         plan_window(640, 480, 0);
         presentation.window_resize_pending = 0;
-        EXPECT_EQ(full_screen_mode, modes[i]);
-        EXPECT_EQ(full_screen_request, -1);
+        EXPECT_EQ(presentation.full_screen_mode, modes[i]);
+        EXPECT_EQ(presentation.full_screen_request, -1);
     }
 }
 
@@ -139,13 +137,13 @@ TEST_F(presentation_test, window_follows_the_frame_and_requests_wait_for_the_res
     plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.reshape, 0);
     EXPECT_EQ(plan.full_screen, 0);
-    EXPECT_EQ(full_screen_request, 1);
+    EXPECT_EQ(presentation.full_screen_request, 1);
 
     note_reshape(640, 480);
     EXPECT_EQ(presentation.redraw_needed, 1);
     plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.full_screen, 1);
-    EXPECT_EQ(full_screen_mode, 1);
+    EXPECT_EQ(presentation.full_screen_mode, 1);
 
     // In full screen the window size is the screen's and is left alone.
     note_reshape(1280, 1024);
@@ -158,14 +156,14 @@ TEST_F(presentation_test, window_follows_the_frame_and_requests_wait_for_the_res
     full_screen_cycle();
     plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.full_screen, 0);
-    EXPECT_EQ(full_screen_mode, 2);
+    EXPECT_EQ(presentation.full_screen_mode, 2);
 
     // Back to windowed: the window is asked for the frame size.
     full_screen_cycle();
     full_screen_cycle();
     plan = plan_window(640, 480, 0);
     EXPECT_EQ(plan.reshape, 1);
-    EXPECT_EQ(full_screen_mode, 0);
+    EXPECT_EQ(presentation.full_screen_mode, 0);
     EXPECT_EQ(presentation.window_resize_pending, 1);
 
     // A window dragged to 800 x 600 is asked back to the frame size.

@@ -43,7 +43,7 @@ struct timing_observer {
 
     void statement(int32_t line) {
         if (line == 15 && renderer_pixels.load(std::memory_order_relaxed) == nullptr)
-            renderer_pixels.store(write_page->pixels, std::memory_order_release);
+            renderer_pixels.store(pages.write_page->pixels, std::memory_order_release);
         if (line == 17 && column_delay_ms > 0)
             platform::sleep_ms(static_cast<uint32_t>(column_delay_ms));
         if (line == error_line) {
@@ -56,7 +56,8 @@ struct timing_observer {
 
 // Up to ten seconds; a window that never comes is the script's failure to report.
 void wait_for_window() {
-    for (int i = 0; i < 1000 && x11_program_window.load(std::memory_order_acquire) == 0; ++i)
+    for (int i = 0; i < 1000 && x11_session.x11_program_window.load(std::memory_order_acquire) == 0;
+         ++i)
         platform::sleep_ms(10);
 }
 

@@ -9,15 +9,15 @@ namespace {
 
 int32_t trapped_count(int32_t code) {
     int32_t count = 0;
-    for (int32_t i = 0; i <= trapped_releases.last_used; ++i)
-        count += trapped_releases.codes[i] == code;
+    for (int32_t i = 0; i <= keyboard.trapped_releases.last_used; ++i)
+        count += keyboard.trapped_releases.codes[i] == code;
     return count;
 }
 
 int32_t trapped_total() {
     int32_t count = 0;
-    for (int32_t i = 0; i <= trapped_releases.last_used; ++i)
-        count += trapped_releases.codes[i] != 0;
+    for (int32_t i = 0; i <= keyboard.trapped_releases.last_used; ++i)
+        count += keyboard.trapped_releases.codes[i] != 0;
     return count;
 }
 
@@ -55,7 +55,7 @@ void release_checked(int32_t code) {
     int32_t recorded = code == 0 ? 200013 : code;
     int32_t before = trapped_count(recorded);
     int32_t total = trapped_total();
-    uint32_t write = key_hit_queue.write;
+    uint32_t write = keyboard.key_hit_queue.write;
     key_up(code);
     if (before == 0) {
         EXPECT_EQ(trapped_total(), total) << "release of " << code;
@@ -63,28 +63,29 @@ void release_checked(int32_t code) {
     }
     EXPECT_EQ(trapped_count(recorded), before - 1) << "trapped release of " << code;
     EXPECT_EQ(trapped_total(), total - 1) << "trapped release of " << code;
-    EXPECT_EQ(key_hit_queue.write, write) << "a trapped release reached the key-hit queue";
+    EXPECT_EQ(keyboard.key_hit_queue.write, write) << "a trapped release reached the key-hit queue";
 }
 
 } // namespace
 
 void expect_valid_keyboard_state(const char* after) {
     std::lock_guard guard(keyboard_lock);
-    ASSERT_GE(held_keys.count, 0) << after;
-    ASSERT_LE(held_keys.count, held_keys_capacity) << after;
-    std::vector<int32_t> codes(held_keys.codes, held_keys.codes + held_keys.count);
+    ASSERT_GE(keyboard.held_keys.count, 0) << after;
+    ASSERT_LE(keyboard.held_keys.count, held_keys_capacity) << after;
+    std::vector<int32_t> codes(keyboard.held_keys.codes,
+                               keyboard.held_keys.codes + keyboard.held_keys.count);
     std::sort(codes.begin(), codes.end());
     ASSERT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end())
         << "duplicate held key " << after;
-    ASSERT_LT(key_hit_queue.write, key_hit_queue_size) << after;
-    ASSERT_LT(key_hit_queue.read, key_hit_queue_size) << after;
-    ASSERT_GE(key_port_queue.count, 0) << after;
-    ASSERT_LE(key_port_queue.count, key_port_queue_size) << after;
-    ASSERT_GE(trapped_releases.last_used, -1) << after;
-    ASSERT_LT(trapped_releases.last_used, trapped_releases_size) << after;
-    for (int32_t i = trapped_releases.last_used + 1; i < trapped_releases_size; ++i)
-        ASSERT_EQ(trapped_releases.codes[i], 0) << "trapped entry " << i << " " << after;
-    ASSERT_FALSE(macro_replaying) << after;
+    ASSERT_LT(keyboard.key_hit_queue.write, key_hit_queue_size) << after;
+    ASSERT_LT(keyboard.key_hit_queue.read, key_hit_queue_size) << after;
+    ASSERT_GE(keyboard.key_port_queue.count, 0) << after;
+    ASSERT_LE(keyboard.key_port_queue.count, key_port_queue_size) << after;
+    ASSERT_GE(keyboard.trapped_releases.last_used, -1) << after;
+    ASSERT_LT(keyboard.trapped_releases.last_used, trapped_releases_size) << after;
+    for (int32_t i = keyboard.trapped_releases.last_used + 1; i < trapped_releases_size; ++i)
+        ASSERT_EQ(keyboard.trapped_releases.codes[i], 0) << "trapped entry " << i << " " << after;
+    ASSERT_FALSE(keyboard.macro_replaying) << after;
     for (size_t address : {bios_key_buffer_head, bios_key_buffer_tail}) {
         uint8_t offset = conventional_memory[address];
         ASSERT_EQ(offset % 2, 0) << after;
@@ -132,8 +133,8 @@ void keyboard_steps::run(fuzz_input& input) {
             key_buffer_take(character, scan);
         }
         if (step % 500 == 499) { // as when the window loses the focus: every held key comes up
-            while (held_keys.count > 0)
-                key_up(held_keys.codes[held_keys.count - 1]);
+            while (keyboard.held_keys.count > 0)
+                key_up(keyboard.held_keys.codes[keyboard.held_keys.count - 1]);
         }
         EXPECT_LE(trapped_total(), trapped_before + 1) << "one step trapped two releases";
         expect_valid_keyboard_state("a random event");

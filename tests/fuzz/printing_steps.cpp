@@ -30,8 +30,9 @@ void printing_steps::run(fuzz_input& input) {
         page.record.cursor_row = int16_t(pick(0, 9) == 0 ? pick(-32768, 32767) : pick(-3, 70));
         page.record.cursor_column = int16_t(pick(0, 9) == 0 ? pick(-32768, 32767) : pick(-3, 90));
         page.record.line_end_hold = uint8_t(pick(0, 1));
-        font_flag_table[16] = pick(0, 5) == 0 ? font_monospace | font_unicode : font_monospace;
-        control_characters_off = pick(0, 1);
+        font_tables.font_flag_table[16] =
+            pick(0, 5) == 0 ? font_monospace | font_unicode : font_monospace;
+        text_output.control_characters_off = pick(0, 1);
 
         std::string text(size_t(pick(0, 200)), '\0');
         for (char& byte : text) {

@@ -11,7 +11,8 @@
 namespace {
 
 bool listed_in_page_table(int32_t index) {
-    return std::find(page_table, page_table + page_count, index) != page_table + page_count;
+    return std::find(pages.page_table, pages.page_table + pages.page_count, index) !=
+           pages.page_table + pages.page_count;
 }
 
 } // namespace
@@ -26,8 +27,8 @@ void screen_steps::run(fuzz_input& input) {
     // Back to the start-up screen: every classic page and every image given back. A mode
     // equal to the screen's is no change, even when the screen is a program image of that
     // mode, so such an image is first replaced by another mode.
-    if (screen_is_image)
-        select_screen(image_at(page_table[0])->screen_mode == 13 ? 0 : 13, 0, 0, 0, 0,
+    if (screen_selection.screen_is_image)
+        select_screen(image_at(pages.page_table[0])->screen_mode == 13 ? 0 : 13, 0, 0, 0, 0,
                       screen_passed_mode);
     select_screen(0, 0, 0, 0, 0, screen_passed_mode);
     for (int32_t index : images_)
@@ -97,7 +98,8 @@ void screen_steps::create(fuzz_input& input) {
 void screen_steps::release(fuzz_input& input) {
     bool given = !input.chance(8);
     image_handle handle = given ? any_handle(input) : 0;
-    int32_t index = given ? (handle < 0 && handle != INT_MIN ? -handle : 0) : write_page_index;
+    int32_t index =
+        given ? (handle < 0 && handle != INT_MIN ? -handle : 0) : pages.write_page_index;
     bool program_image =
         given && images_.contains(index) && !(image_at(index)->storage_flags & screen_page);
     free_image(handle, given ? uint32_t{free_image_passed_handle} : 0u);
@@ -168,10 +170,10 @@ void screen_steps::expect_valid_table(const char* after) {
     int32_t next = image_next_unused_index();
     EXPECT_EQ(image_at(0), nullptr) << after;
     EXPECT_EQ(image_at(1), nullptr) << after;
-    ASSERT_GE(page_count, 1) << after;
-    ASSERT_NE(page_table[0], 0) << "no screen " << after;
-    for (int32_t page = 0; page < page_count; ++page) {
-        int32_t index = page_table[page];
+    ASSERT_GE(pages.page_count, 1) << after;
+    ASSERT_NE(pages.page_table[0], 0) << "no screen " << after;
+    for (int32_t page = 0; page < pages.page_count; ++page) {
+        int32_t index = pages.page_table[page];
         if (index == 0) continue;
         ASSERT_LT(index, next) << "page " << page << " " << after;
         const image_record* r = image_at(index);
@@ -179,18 +181,18 @@ void screen_steps::expect_valid_table(const char* after) {
         EXPECT_TRUE(r->storage_flags & screen_page) << "page " << page << " " << after;
         EXPECT_NE(r->pixels, nullptr) << "page " << page << " " << after;
     }
-    for (auto [index, record] : {std::pair{write_page_index, write_page},
-                                 {source_page_index, source_page},
-                                 {display_page_index, display_page}}) {
+    for (auto [index, record] : {std::pair{pages.write_page_index, pages.write_page},
+                                 {pages.source_page_index, pages.source_page},
+                                 {pages.display_page_index, pages.display_page}}) {
         ASSERT_NE(record, nullptr) << after;
         EXPECT_EQ(image_at(index), record) << "current page " << index << " " << after;
     }
-    std::set<int32_t> pages(page_table, page_table + page_count);
+    std::set<int32_t> table_pages(pages.page_table, pages.page_table + pages.page_count);
     for (int32_t index = 0; index < next; ++index) {
         const image_record* r = image_at(index);
         if (!r) continue;
         EXPECT_EQ(r->in_use, 1) << after;
-        bool listed = pages.contains(index);
+        bool listed = table_pages.contains(index);
         if (r->storage_flags & screen_page) {
             EXPECT_TRUE(listed) << "screen page " << index << " not in the page table " << after;
         } else {
@@ -198,7 +200,7 @@ void screen_steps::expect_valid_table(const char* after) {
                 << "record " << index << " lives on unnamed " << after;
         }
         if (listed && images_.contains(index)) {
-            EXPECT_TRUE(screen_is_image && page_table[0] == index)
+            EXPECT_TRUE(screen_selection.screen_is_image && pages.page_table[0] == index)
                 << "image " << index << " is a screen page but not the screen " << after;
         }
     }

@@ -76,10 +76,10 @@ TEST_F(keyboard_test, alt_enter_cycles_presentation_and_stores_nothing) {
     headless::set_window_modifiers(4);
     character_key(13, true);
     character_key(13, false);
-    EXPECT_EQ(full_screen_request, 1);
-    EXPECT_EQ(full_screen_smooth, 0);
+    EXPECT_EQ(presentation.full_screen_request, 1);
+    EXPECT_EQ(presentation.full_screen_smooth, 0);
     character_key(13, true);
-    EXPECT_EQ(full_screen_smooth, 1);
+    EXPECT_EQ(presentation.full_screen_smooth, 1);
     EXPECT_TRUE(waiting_pairs().empty());
     EXPECT_EQ(hit_codes(), (std::vector<int>{key_alt_left, -13}))
         << "only the release of Enter is hit";
@@ -87,7 +87,7 @@ TEST_F(keyboard_test, alt_enter_cycles_presentation_and_stores_nothing) {
 
 TEST_F(keyboard_test, enter_without_alt_is_an_ordinary_key) {
     character_key(13, true);
-    EXPECT_EQ(full_screen_request, -1);
+    EXPECT_EQ(presentation.full_screen_request, -1);
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{13, 28}}));
 }
 

@@ -111,7 +111,7 @@ TEST_F(keyboard_test, held_keys_keep_order_without_duplicates) {
 TEST_F(keyboard_test, held_keys_stay_bounded) {
     for (int32_t code = 1; code <= 2 * held_keys_capacity; ++code)
         key_down(0x200000 + code);
-    EXPECT_EQ(held_keys.count, held_keys_capacity);
+    EXPECT_EQ(keyboard.held_keys.count, held_keys_capacity);
     key_up(0x200001);
     key_down(key_shift_left);
     EXPECT_EQ(key_is_held(key_shift_left), 1) << "a released entry makes room";

@@ -78,7 +78,7 @@ TEST_P(stored_pair, key_buffer_receives_the_pair) {
         key_down(code);
     ASSERT_TRUE(waiting_pairs().empty()) << "modifiers store nothing";
     headless::set_window_modifiers(c.window_modifiers);
-    key_pressed.store(0);
+    keyboard.key_pressed.store(0);
     switch (c.from) {
     case source::character:
         character_key(static_cast<uint8_t>(c.input), true);
@@ -93,7 +93,7 @@ TEST_P(stored_pair, key_buffer_receives_the_pair) {
         break;
     }
     EXPECT_EQ(waiting_pairs(), c.stored);
-    EXPECT_EQ(key_pressed.load(), c.from == source::special && c.input == 109 ? 0 : 1);
+    EXPECT_EQ(keyboard.key_pressed.load(), c.from == source::special && c.input == 109 ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, stored_pair, ::testing::ValuesIn(stored_pair_cases), case_name());
@@ -123,16 +123,16 @@ TEST_F(keyboard_test, hit_queue_records_keypad_keys_by_what_they_type) {
     press_and_release(key_keypad_cursor_0 + 8);
     press_and_release('x');
     ASSERT_EQ(hit_codes(), (std::vector<int>{52, -52, 0x4800, -0x4800, 'x', -'x'}));
-    EXPECT_EQ(key_hit_queue.entries[0].keypad, 1);
-    EXPECT_EQ(key_hit_queue.entries[3].keypad, 1);
-    EXPECT_EQ(key_hit_queue.entries[4].keypad, 0);
+    EXPECT_EQ(keyboard.key_hit_queue.entries[0].keypad, 1);
+    EXPECT_EQ(keyboard.key_hit_queue.entries[3].keypad, 1);
+    EXPECT_EQ(keyboard.key_hit_queue.entries[4].keypad, 0);
 }
 
 TEST_F(keyboard_test, full_hit_queue_loses_its_oldest_event) {
     for (uint32_t i = 0; i < key_hit_queue_size; ++i)
         key_down(0x100000 + static_cast<int32_t>(i)); // named codes: nothing else is touched
-    EXPECT_EQ(key_hit_queue.write, 0u);
-    EXPECT_EQ(key_hit_queue.read, 1u);
+    EXPECT_EQ(keyboard.key_hit_queue.write, 0u);
+    EXPECT_EQ(keyboard.key_hit_queue.read, 1u);
     std::vector<int> hits = hit_codes();
     ASSERT_EQ(hits.size(), key_hit_queue_size - 1);
     EXPECT_EQ(hits.front(), 0x100001);
@@ -140,8 +140,8 @@ TEST_F(keyboard_test, full_hit_queue_loses_its_oldest_event) {
 }
 
 TEST_F(keyboard_test, port_queue_starts_with_129_and_collapses_repeats) {
-    EXPECT_EQ(key_port_queue.bytes[0], 129);
-    EXPECT_EQ(key_port_queue.count, 0);
+    EXPECT_EQ(keyboard.key_port_queue.bytes[0], 129);
+    EXPECT_EQ(keyboard.key_port_queue.count, 0);
     key_down('a');
     key_down('a'); // auto-repeat
     key_up('a');
@@ -155,9 +155,9 @@ TEST_F(keyboard_test, port_queue_starts_with_129_and_collapses_repeats) {
 TEST_F(keyboard_test, full_port_queue_drops_its_oldest_byte) {
     for (int i = 0; i < 300; ++i)
         key_down(i % 2 == 0 ? 'a' : 'b');
-    ASSERT_EQ(key_port_queue.count, 256);
-    EXPECT_EQ(key_port_queue.bytes[0], 30);
-    EXPECT_EQ(key_port_queue.bytes[255], 48);
+    ASSERT_EQ(keyboard.key_port_queue.count, 256);
+    EXPECT_EQ(keyboard.key_port_queue.bytes[0], 30);
+    EXPECT_EQ(keyboard.key_port_queue.bytes[255], 48);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST_F(keyboard_test, trapped_press_counts_an_event_and_swallows_its_release) {
     EXPECT_EQ(hook.hook_request.load(), 1);
     EXPECT_TRUE(hit_codes().empty()) << "neither press nor release is hit";
     EXPECT_TRUE(waiting_pairs().empty());
-    EXPECT_EQ(trapped_releases.codes[0], 0) << "the entry is free again";
+    EXPECT_EQ(keyboard.trapped_releases.codes[0], 0) << "the entry is free again";
 
     special_key(1, true);
     EXPECT_EQ(events.key_event_table[1].pending, 2);
@@ -125,7 +125,7 @@ TEST_F(keyboard_test, full_trapped_releases_let_the_release_through) {
     events.key_event_table[2] = user_trap(60, 0);
     for (int32_t low = 0; low < trapped_releases_size; ++low)
         key_down(0x3B00 + low);
-    EXPECT_EQ(trapped_releases.last_used, trapped_releases_size - 1);
+    EXPECT_EQ(keyboard.trapped_releases.last_used, trapped_releases_size - 1);
     key_down(0x3C00);
     EXPECT_EQ(events.key_event_table[2].pending, 1);
     key_up(0x3C00);

@@ -1,5 +1,6 @@
-// Fixture for keyboard tests: a fresh keyboard model and key buffer, no traps, and every
-// flag the keyboard writes cleared before and after each test.
+// Fixture for keyboard tests: a fresh keyboard model and key buffer, no traps, the
+// presentation at its start and every flag the keyboard writes cleared before and after
+// each test.
 #pragma once
 
 #include "runtime/base/conventional_memory.h"
@@ -52,9 +53,7 @@ class keyboard_test : public ::testing::Test {
             reset_state(events); // no traps
         }
         reset_state(hook);
-        full_screen_request = -1;
-        full_screen_mode = 0;
-        full_screen_smooth = 0;
+        reset_state(presentation);
         headless::set_window_modifiers(0);
         mouse_motion_take();
     }
@@ -74,18 +73,20 @@ class keyboard_test : public ::testing::Test {
     // The key-hit codes from the read index to the write index.
     static std::vector<int> hit_codes() {
         std::vector<int> codes;
-        for (uint32_t at = key_hit_queue.read; at != key_hit_queue.write;
+        for (uint32_t at = keyboard.key_hit_queue.read; at != keyboard.key_hit_queue.write;
              at = (at + 1) % key_hit_queue_size)
-            codes.push_back(key_hit_queue.entries[at].code);
+            codes.push_back(keyboard.key_hit_queue.entries[at].code);
         return codes;
     }
 
     static std::vector<int> port_bytes() {
-        return std::vector<int>(key_port_queue.bytes, key_port_queue.bytes + key_port_queue.count);
+        return std::vector<int>(keyboard.key_port_queue.bytes,
+                                keyboard.key_port_queue.bytes + keyboard.key_port_queue.count);
     }
 
     static std::vector<int> held() {
-        return std::vector<int>(held_keys.codes, held_keys.codes + held_keys.count);
+        return std::vector<int>(keyboard.held_keys.codes,
+                                keyboard.held_keys.codes + keyboard.held_keys.count);
     }
 
     static void press_and_release(int32_t code) {

@@ -2,14 +2,15 @@
 // keys typed earlier, the key that ends it, and an error that only the exit can end.
 #include "tests/core/core_test_support.h"
 
-#include "runtime/lifecycle/program_end.h"
+#include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/screen/image.h"
+#include "runtime/lifecycle/program_end.h"
 #include "runtime/screen/frame_sync.h"
+#include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/base/conventional_memory.h"
 #include "runtime/strings/runtime_string.h"
 
 namespace {
@@ -19,14 +20,14 @@ class program_end_test : public ::testing::Test {
     void SetUp() override {
         reset_state(hook);
         reset_state(errors);
-        display_loop_started.store(0);
+        reset_state(frame_sync);
         clear_conventional_memory();
         strings_init();
         strings_startup();
         screen_startup();
         keyboard_startup();
         key_buffer_startup();
-        end_prompt_waiting.store(0);
+        reset_state(display_flags);
         hook.close_handled_by_program.store(1);
     }
     void TearDown() override {
@@ -39,11 +40,11 @@ class program_end_test : public ::testing::Test {
         image_handle handle = new_image(width, height, 256, new_image_passed_mode);
         select_screen(handle, 0, 0, 0, 0, screen_passed_mode);
         for (int32_t i = 0; i < width * height; ++i)
-            write_page->pixels[i] = 100;
+            pages.write_page->pixels[i] = 100;
     }
 
     static void start_end_statement() { std::thread(end_statement).detach(); }
-    static bool prompt_waiting() { return end_prompt_waiting.load() == 1; }
+    static bool prompt_waiting() { return display_flags.end_prompt_waiting.load() == 1; }
 };
 
 TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program) {
@@ -56,7 +57,7 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program
     EXPECT_EQ(hook.close_handled_by_program.load(), 0);
 
     // The prompt row: cleared to 0 with white glyph pixels only in the 25 cells.
-    const uint8_t* pixels = display_page->pixels;
+    const uint8_t* pixels = pages.display_page->pixels;
     int ink = 0;
     for (int32_t y = 464; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x) {
@@ -67,8 +68,8 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program
     EXPECT_GT(ink, 200);
     for (int32_t y = 0; y < 464; ++y)
         ASSERT_EQ(pixels[y * 640 + 320], 100) << "the rest of the picture stays, row " << y;
-    EXPECT_EQ(display_page->cursor_row, 30);
-    EXPECT_EQ(display_page->cursor_column, 26);
+    EXPECT_EQ(pages.display_page->cursor_row, 30);
+    EXPECT_EQ(pages.display_page->cursor_column, 26);
 
     // Earlier keys were discarded: the program keeps waiting.
     platform::sleep_ms(300);
@@ -92,11 +93,11 @@ TEST_F(program_end_test, two_byte_keys_end_the_wait_too) {
 TEST_F(program_end_test, text_screen_prompt_stands_on_row_25) {
     start_end_statement(); // the start-up text screen is still the screen
     ASSERT_TRUE(wait_until(prompt_waiting));
-    const uint8_t* cells = display_page->pixels;
+    const uint8_t* cells = pages.display_page->pixels;
     const char prompt[] = "Press any key to continue";
     for (int32_t i = 0; i < 25; ++i)
         EXPECT_EQ(cells[(24 * 80 + i) * 2], static_cast<uint8_t>(prompt[i]));
-    EXPECT_EQ(display_page->cursor_row, 25);
+    EXPECT_EQ(pages.display_page->cursor_row, 25);
     key_down(13);
     EXPECT_TRUE(wait_until([] { return hook.stop_request.load() == 1; }));
 }
@@ -111,7 +112,7 @@ TEST_F(program_end_test, error_inside_it_is_never_reported_and_only_exit_ends_th
     platform::sleep_ms(400);
     EXPECT_EQ(hook.stop_request.load(), 0);
     EXPECT_FALSE(program_thread_parked());
-    EXPECT_EQ(display_page->pixels[0], 100);
+    EXPECT_EQ(pages.display_page->pixels[0], 100);
     EXPECT_TRUE(headless::shown_boxes().empty());
 
     hook.exit_in_progress.store(1);

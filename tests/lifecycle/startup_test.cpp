@@ -5,6 +5,7 @@
 #include "tests/core/core_test_support.h"
 
 #include "runtime/base/conventional_memory.h"
+#include "runtime/base/module_state.h"
 #include "runtime/core/devices.h"
 #include "runtime/core/time_base.h"
 #include "runtime/input/keyboard.h"
@@ -62,7 +63,7 @@ class startup_prepare_test : public ::testing::Test {
         if (chdir(original_directory) != 0)
             ADD_FAILURE() << "could not return to " << original_directory;
         free(original_directory);
-        display_loop_started.store(0);
+        reset_state(frame_sync);
     }
     char* original_directory = nullptr;
 };
@@ -95,10 +96,10 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     EXPECT_EQ(conventional_memory[bios_key_buffer_tail], 30);
 
     // The start-up text screen is shown, and the next image is index 12.
-    ASSERT_NE(display_page, nullptr);
-    EXPECT_EQ(display_page_index, 2);
-    EXPECT_EQ(display_page->text_surface, 1);
-    EXPECT_EQ(startup_screen_unchanged, 1);
+    ASSERT_NE(pages.display_page, nullptr);
+    EXPECT_EQ(pages.display_page_index, 2);
+    EXPECT_EQ(pages.display_page->text_surface, 1);
+    EXPECT_EQ(screen_selection.startup_screen_unchanged, 1);
     EXPECT_EQ(new_image(640, 480, 256, new_image_passed_mode), -12);
 
     EXPECT_EQ(devices.device_count, 2);

@@ -12,7 +12,7 @@ bool row_is(const uint8_t* row, uint8_t value) {
 
 bool glyph_is(int32_t font, uint32_t c, uint8_t value) {
     const uint8_t* glyph = glyph_of(font, c);
-    for (int row = 0; row < font_height_table[font]; ++row)
+    for (int row = 0; row < font_tables.font_height_table[font]; ++row)
         if (!row_is(glyph + row * 8, value)) return false;
     return true;
 }
@@ -25,12 +25,12 @@ TEST_F(screen_test, font_metrics) {
     const metrics cases[] = {{8, 8, 8, 16},   {9, 16, 8, 16},   {14, 8, 14, 16}, {15, 16, 14, 16},
                              {16, 8, 16, 16}, {17, 16, 16, 16}, {10, 0, 0, 0},   {13, 0, 0, 0},
                              {18, 0, 0, 0},   {31, 0, 0, 0},    {0, 0, 0, 0},    {48, 0, 0, 0}};
-    EXPECT_EQ(font_table_size, 49);
+    EXPECT_EQ(font_tables.font_table_size, 49);
     for (const metrics& c : cases) {
-        EXPECT_EQ(font_width_table[c.font], c.width) << c.font;
-        EXPECT_EQ(font_height_table[c.font], c.height) << c.font;
-        EXPECT_EQ(font_flag_table[c.font], c.flags) << c.font;
-        EXPECT_EQ(loaded_font_table[c.font], 0) << c.font;
+        EXPECT_EQ(font_tables.font_width_table[c.font], c.width) << c.font;
+        EXPECT_EQ(font_tables.font_height_table[c.font], c.height) << c.font;
+        EXPECT_EQ(font_tables.font_flag_table[c.font], c.flags) << c.font;
+        EXPECT_EQ(font_tables.loaded_font_table[c.font], 0) << c.font;
     }
 }
 
@@ -52,8 +52,8 @@ TEST_F(screen_test, glyph_pixels_are_0_or_255) {
         const uint8_t* pixels;
         int rows;
     };
-    const table tables[] = {{font_rom_8x8, glyph_table_8x8, 256 * 8},
-                            {font_rom_8x16, glyph_table_8x16, 256 * 16}};
+    const table tables[] = {{font_rom_8x8, font_tables.glyph_table_8x8, 256 * 8},
+                            {font_rom_8x16, font_tables.glyph_table_8x16, 256 * 16}};
     for (const table& t : tables) {
         long ink = 0;
         for (int row = 0; row < t.rows; ++row)
@@ -67,12 +67,12 @@ TEST_F(screen_test, glyph_pixels_are_0_or_255) {
 }
 
 TEST_F(screen_test, glyph_lookup) {
-    EXPECT_EQ(glyph_of(8, 65), glyph_table_8x8 + 64 * 65);
-    EXPECT_EQ(glyph_of(9, 65), glyph_table_8x8 + 64 * 65);
-    EXPECT_EQ(glyph_of(16, 65), glyph_table_8x16 + 128 * 65);
-    EXPECT_EQ(glyph_of(17, 65), glyph_table_8x16 + 128 * 65);
-    EXPECT_EQ(glyph_of(14, 65), glyph_table_8x16 + 128 * 65 + 8);
-    EXPECT_EQ(glyph_of(15, 255), glyph_table_8x16 + 128 * 255 + 8);
+    EXPECT_EQ(glyph_of(8, 65), font_tables.glyph_table_8x8 + 64 * 65);
+    EXPECT_EQ(glyph_of(9, 65), font_tables.glyph_table_8x8 + 64 * 65);
+    EXPECT_EQ(glyph_of(16, 65), font_tables.glyph_table_8x16 + 128 * 65);
+    EXPECT_EQ(glyph_of(17, 65), font_tables.glyph_table_8x16 + 128 * 65);
+    EXPECT_EQ(glyph_of(14, 65), font_tables.glyph_table_8x16 + 128 * 65 + 8);
+    EXPECT_EQ(glyph_of(15, 255), font_tables.glyph_table_8x16 + 128 * 255 + 8);
     EXPECT_EQ(glyph_of(16, 256 + 65), glyph_of(16, 65)); // only the low byte counts
     for (int32_t font : {0, 7, 10, 13, 18, 32, -1})
         EXPECT_EQ(glyph_of(font, 65), nullptr) << font;
@@ -97,5 +97,5 @@ TEST_F(screen_test, code_page_table) {
                              {127, 0x2302}, {128, 0xC7},   {176, 0x2591}, {219, 0x2588},
                              {227, 0x3C0},  {254, 0x25A0}, {255, 0x20}};
     for (const mapping& c : cases)
-        EXPECT_EQ(code_page_table[c.byte], c.code_point) << c.byte;
+        EXPECT_EQ(font_tables.code_page_table[c.byte], c.code_point) << c.byte;
 }

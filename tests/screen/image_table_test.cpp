@@ -7,15 +7,15 @@ TEST_F(screen_test, startup_takes_indices_through_11) {
     EXPECT_EQ(image_at(0), nullptr);
     EXPECT_EQ(image_at(1), nullptr);
     for (int32_t page = 0; page < 8; ++page)
-        EXPECT_EQ(page_table[page], 2 + page);
-    EXPECT_EQ(write_page_index, 2);
-    EXPECT_EQ(display_page_index, 2);
-    EXPECT_EQ(source_page_index, 2);
+        EXPECT_EQ(pages.page_table[page], 2 + page);
+    EXPECT_EQ(pages.write_page_index, 2);
+    EXPECT_EQ(pages.display_page_index, 2);
+    EXPECT_EQ(pages.source_page_index, 2);
     ASSERT_NE(image_at(10), nullptr);
     EXPECT_EQ(image_at(10)->width, 16);
     EXPECT_EQ(image_at(11)->width, 32);
     EXPECT_EQ(image_at(11)->screen_mode, 32);
-    EXPECT_EQ(startup_screen_unchanged, 1);
+    EXPECT_EQ(screen_selection.startup_screen_unchanged, 1);
 }
 
 TEST_F(screen_test, first_image_is_12_and_released_indices_come_back_in_reverse) {
@@ -40,7 +40,7 @@ TEST_F(screen_test, release_of_index_not_live_changes_nothing) {
 }
 
 TEST_F(screen_test, records_never_move_when_the_table_grows) {
-    image_record* display = display_page;
+    image_record* display = pages.display_page;
     image_record* first = image_at(-new_image(4, 4, 256, new_image_passed_mode));
     for (int i = 0; i < 4200; ++i)
         ASSERT_LT(new_image(1, 1, 256, new_image_passed_mode), 0);
@@ -74,12 +74,12 @@ TEST_F(screen_test, page_handles_create_missing_pages_up_to_the_bound) {
     EXPECT_FALSE(page->storage_flags & palette_owned);
     EXPECT_EQ(page->palette, image_at(12)->palette);
     EXPECT_EQ(page->width, 640);
-    EXPECT_EQ(page_count, 4);
-    EXPECT_EQ(page_table[1], 0);
+    EXPECT_EQ(pages.page_count, 4);
+    EXPECT_EQ(pages.page_table[1], 0);
 
     EXPECT_EQ(resolve_image_handle(max_page_number + 1), 0);
     EXPECT_EQ(error(), 5u);
-    EXPECT_EQ(page_count, 4);
+    EXPECT_EQ(pages.page_count, 4);
 }
 
 TEST_F(screen_test, free_image_refusals) {

@@ -11,14 +11,14 @@ constexpr float nan_value = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf_value = std::numeric_limits<float>::infinity();
 
 uint8_t pixel(int x, int y) {
-    return write_page->pixels[y * write_page->width + x];
+    return pages.write_page->pixels[y * pages.write_page->width + x];
 }
 
 // Every pixel that differs from zero, as y * width + x.
 std::vector<int> lit_pixels() {
     std::vector<int> lit;
-    for (int i = 0; i < write_page->width * write_page->height; ++i)
-        if (write_page->pixels[i]) lit.push_back(i);
+    for (int i = 0; i < pages.write_page->width * pages.write_page->height; ++i)
+        if (pages.write_page->pixels[i]) lit.push_back(i);
     return lit;
 }
 } // namespace
@@ -27,7 +27,7 @@ TEST_F(screen_test, renderer_window_worked_numbers) {
     make_renderer_screen();
     set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
     ASSERT_EQ(error(), 0u);
-    const graphics_state_block& g = write_page->graphics;
+    const graphics_state_block& g = pages.write_page->graphics;
     EXPECT_EQ(g.scale_x, 182.57142639160156f);
     EXPECT_EQ(g.scale_y, -159.6666717529297f);
     EXPECT_EQ(g.offset_x, 456.4285583496094f);
@@ -53,7 +53,7 @@ TEST_F(screen_test, renderer_window_sample_mappings) {
     make_renderer_screen();
     set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
     for (const mapping& c : cases) {
-        std::memset(write_page->pixels, 0, 640 * 480);
+        std::memset(pages.write_page->pixels, 0, 640 * 480);
         plot_point(c.x, c.y, 1031, point_passed_colour);
         std::vector<int> expected;
         if (c.px >= 0) expected.push_back(c.py * 640 + c.px);
@@ -61,8 +61,8 @@ TEST_F(screen_test, renderer_window_sample_mappings) {
         if (c.px >= 0) {
             EXPECT_EQ(pixel(c.px, c.py), 7);
         }
-        EXPECT_EQ(write_page->graphics.graphics_x, c.x);
-        EXPECT_EQ(write_page->draw_colour, 1031u);
+        EXPECT_EQ(pages.write_page->graphics.graphics_x, c.x);
+        EXPECT_EQ(pages.write_page->draw_colour, 1031u);
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(screen_test, plotting_in_pixel_coordinates) {
     };
     make_renderer_screen();
     for (const point& c : cases) {
-        std::memset(write_page->pixels, 0, 640 * 480);
+        std::memset(pages.write_page->pixels, 0, 640 * 480);
         plot_point(c.x, c.y, c.colour, c.passed);
         std::vector<int> expected;
         if (c.px >= 0) expected.push_back(c.py * 640 + c.px);
@@ -92,19 +92,19 @@ TEST_F(screen_test, plotting_in_pixel_coordinates) {
             EXPECT_EQ(pixel(c.px, c.py), c.stored) << c.x << ", " << c.y;
         }
     }
-    EXPECT_EQ(write_page->draw_colour, 0xFFFFFFFFu);
+    EXPECT_EQ(pages.write_page->draw_colour, 0xFFFFFFFFu);
     EXPECT_EQ(error(), 0u);
 }
 
 TEST_F(screen_test, relative_and_background_plots) {
     make_renderer_screen();
-    write_page->background_colour = 9;
+    pages.write_page->background_colour = 9;
     plot_point(10, 10, 3, point_passed_colour);
     plot_point(5, -2, 4, point_passed_relative | point_passed_colour);
     EXPECT_EQ(pixel(15, 8), 4);
     plot_point_background(20, 20, 0, 0);
     EXPECT_EQ(pixel(20, 20), 9);
-    EXPECT_EQ(write_page->draw_colour, 9u);
+    EXPECT_EQ(pages.write_page->draw_colour, 9u);
 }
 
 // Coordinates far outside the image must not wrap to a pixel inside it, nor write past it.
@@ -127,7 +127,7 @@ TEST_F(screen_test, huge_and_nan_coordinates_store_nothing) {
         plot_point(c[0], c[1], 77, point_passed_colour);
         EXPECT_TRUE(lit_pixels().empty()) << c[0] << ", " << c[1];
     }
-    graphics_state_block& g = write_page->graphics;
+    graphics_state_block& g = pages.write_page->graphics;
     set_window(0, 0, 0, 0, 0);
     g.coordinate_mode = coordinates_view_port;
     g.view_offset_x = -100;
@@ -142,7 +142,7 @@ TEST_F(screen_test, huge_and_nan_coordinates_store_nothing) {
 
 TEST_F(screen_test, view_port_clips_and_offsets) {
     make_renderer_screen();
-    graphics_state_block& g = write_page->graphics;
+    graphics_state_block& g = pages.write_page->graphics;
     g.coordinate_mode = coordinates_view_port;
     g.view_x1 = 100;
     g.view_y1 = 100;
@@ -163,7 +163,7 @@ TEST_F(screen_test, view_port_clips_and_offsets) {
 // the port in force with the cursor where it was in pixels.
 TEST_F(screen_test, set_window_on_a_view_port) {
     make_renderer_screen();
-    graphics_state_block& g = write_page->graphics;
+    graphics_state_block& g = pages.write_page->graphics;
     g.coordinate_mode = coordinates_view_port;
     g.view_x1 = 100;
     g.view_y1 = 100;
@@ -204,12 +204,12 @@ TEST_F(screen_test, set_window_refusals_keep_the_window) {
                                 {-1, -1, 1, 1, screen}};
     make_renderer_screen();
     set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
-    const graphics_state_block before = write_page->graphics;
+    const graphics_state_block before = pages.write_page->graphics;
     for (const bad_window& c : cases) {
         errors.pending_error.store(0);
         set_window(c.x1, c.y1, c.x2, c.y2, c.passed);
         EXPECT_EQ(error(), 5u);
-        EXPECT_EQ(std::memcmp(&before, &write_page->graphics, sizeof before), 0);
+        EXPECT_EQ(std::memcmp(&before, &pages.write_page->graphics, sizeof before), 0);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(screen_test, text_surfaces_refuse_windows_and_points) {
     errors.pending_error.store(0);
     plot_point(0, 0, 65, point_passed_colour);
     EXPECT_EQ(error(), 5u);
-    EXPECT_EQ(write_page->graphics.graphics_x, 0.0f);
+    EXPECT_EQ(pages.write_page->graphics.graphics_x, 0.0f);
     EXPECT_EQ(conventional_memory[text_screen_memory], before);
 }
 
@@ -229,7 +229,7 @@ TEST_F(screen_test, window_cleared_again) {
     set_window(-2.5f, -1.5f, 1.0f, 1.5f, window_passed_corners);
     plot_point(0, 0, 1, point_passed_colour); // cursor at pixel (456.428558, 239.5)
     set_window(0, 0, 0, 0, 0);
-    const graphics_state_block& g = write_page->graphics;
+    const graphics_state_block& g = pages.write_page->graphics;
     EXPECT_EQ(g.coordinate_mode, coordinates_pixels);
     EXPECT_EQ(g.scale_x, 1.0f);
     EXPECT_EQ(g.offset_y, 0.0f);
@@ -241,11 +241,11 @@ TEST_F(screen_test, window_cleared_again) {
 TEST_F(screen_test, screen_orientation_window) {
     make_renderer_screen();
     set_window(0, 0, 639, 479, window_passed_corners | window_passed_screen_orientation);
-    EXPECT_EQ(write_page->graphics.coordinate_mode, coordinates_pixels);
-    EXPECT_EQ(write_page->graphics.graphics_x, 320.0f);
+    EXPECT_EQ(pages.write_page->graphics.coordinate_mode, coordinates_pixels);
+    EXPECT_EQ(pages.write_page->graphics.graphics_x, 320.0f);
     // Ten pixels per unit, y downward.
     set_window(0, 0, 63.9f, 47.9f, window_passed_corners | window_passed_screen_orientation);
-    EXPECT_EQ(write_page->graphics.coordinate_mode, coordinates_window);
+    EXPECT_EQ(pages.write_page->graphics.coordinate_mode, coordinates_window);
     plot_point(1, 2, 5, point_passed_colour);
     EXPECT_EQ(lit_pixels(), (std::vector<int>{20 * 640 + 10}));
     // Reversed corners are sorted first.
@@ -271,26 +271,27 @@ TEST_F(screen_test, blending_on_32_bit_pages) {
     };
     image_handle handle = new_image(4, 4, 32, new_image_passed_mode);
     set_write_page(handle);
-    auto* pixels = reinterpret_cast<uint32_t*>(write_page->pixels);
+    auto* pixels = reinterpret_cast<uint32_t*>(pages.write_page->pixels);
     for (const blend_case& c : cases) {
         pixels[5] = c.before;
-        write_page->alpha_disabled = c.alpha_disabled;
+        pages.write_page->alpha_disabled = c.alpha_disabled;
         plot_point(1, 1, c.colour, point_passed_colour);
         EXPECT_EQ(pixels[5], c.after) << std::hex << c.before << " " << c.colour;
     }
 }
 
 TEST_F(screen_test, blend_tables) {
-    ASSERT_NE(blend_table, nullptr);
+    ASSERT_NE(plot.blend_table, nullptr);
     blend_tables_ready();
-    EXPECT_EQ(blend_table[0 * 65536 + 200 * 256 + 17], 17);
-    EXPECT_EQ(blend_table[255 * 65536 + 200 * 256 + 17], 200);
-    EXPECT_EQ(blend_table[64 * 65536 + 255 * 256 + 0], 64);
-    EXPECT_EQ(blend_table[191 * 65536 + 0 * 256 + 255], 64);
+    EXPECT_EQ(plot.blend_table[0 * 65536 + 200 * 256 + 17], 17);
+    EXPECT_EQ(plot.blend_table[255 * 65536 + 200 * 256 + 17], 200);
+    EXPECT_EQ(plot.blend_table[64 * 65536 + 255 * 256 + 0], 64);
+    EXPECT_EQ(plot.blend_table[191 * 65536 + 0 * 256 + 255], 64);
     for (int i = 0; i < 256; i += 5)
         for (int j = 0; j < 256; j += 3)
-            ASSERT_EQ(alpha_table[i * 256 + j], alpha_table[j * 256 + i]) << i << " " << j;
-    EXPECT_EQ(alpha_table[0], 0);
-    EXPECT_EQ(alpha_table[255 * 256 + 3], 255);
-    EXPECT_EQ(alpha_table[128 * 256 + 128], 192);
+            ASSERT_EQ(plot.alpha_table[i * 256 + j], plot.alpha_table[j * 256 + i])
+                << i << " " << j;
+    EXPECT_EQ(plot.alpha_table[0], 0);
+    EXPECT_EQ(plot.alpha_table[255 * 256 + 3], 255);
+    EXPECT_EQ(plot.alpha_table[128 * 256 + 128], 192);
 }

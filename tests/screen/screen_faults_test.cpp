@@ -28,10 +28,10 @@ class screen_faults : public screen_test {
 // The 80 by 25 text screen of start-up: eight pages over the text area of conventional
 // memory, font 16, every cell blank in attribute 7, page 0 current.
 void expect_startup_text_screen() {
-    ASSERT_GE(page_count, 8);
+    ASSERT_GE(pages.page_count, 8);
     for (int32_t page = 0; page < 8; ++page) {
         SCOPED_TRACE(testing::Message() << "page " << page);
-        const image_record* r = image_at(page_table[page]);
+        const image_record* r = image_at(pages.page_table[page]);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->text_surface, 1);
         EXPECT_EQ(r->width, 80);
@@ -42,10 +42,10 @@ void expect_startup_text_screen() {
         EXPECT_TRUE(r->storage_flags & screen_page);
         EXPECT_FALSE(r->storage_flags & pixels_owned);
     }
-    const image_record* first = image_at(page_table[0]);
-    EXPECT_EQ(display_page, first);
-    EXPECT_EQ(write_page, first);
-    EXPECT_EQ(source_page, first);
+    const image_record* first = image_at(pages.page_table[0]);
+    EXPECT_EQ(pages.display_page, first);
+    EXPECT_EQ(pages.write_page, first);
+    EXPECT_EQ(pages.source_page, first);
     for (int32_t cell = 0; cell < 80 * 25; ++cell) {
         ASSERT_EQ(first->pixels[2 * cell], 32) << "cell " << cell;
         ASSERT_EQ(first->pixels[2 * cell + 1], 7) << "cell " << cell;
@@ -99,7 +99,7 @@ TEST_F(screen_faults, failed_mode_change_raises_7_and_leaves_the_startup_text_sc
             fail_allocation_number(0);
             if (!failed) {
                 EXPECT_EQ(error(), 0u);
-                EXPECT_EQ(write_page->screen_mode, mode);
+                EXPECT_EQ(pages.write_page->screen_mode, mode);
                 break;
             }
             SCOPED_TRACE(testing::Message() << "allocation " << n);

@@ -16,7 +16,7 @@ class screen_test : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_state(errors);
-        display_loop_started.store(0);
+        frame_sync.display_loop_started.store(0);
         clear_conventional_memory();
         screen_startup();
     }

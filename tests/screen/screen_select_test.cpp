@@ -17,14 +17,14 @@ namespace {
 class fake_frame_builder {
   public:
     fake_frame_builder() {
-        display_loop_started.store(1);
-        display_loop_running.store(1);
+        frame_sync.display_loop_started.store(1);
+        frame_sync.display_loop_running.store(1);
         worker_ = std::thread([this] {
             while (!stop_.load(std::memory_order_acquire)) {
                 // Count before granting: the requester goes on the moment it reads 2.
-                if (hold_is_requested(frame_build_hold)) {
+                if (hold_is_requested(frame_sync.frame_build_hold)) {
                     grants_.fetch_add(1);
-                    hold_grant(frame_build_hold);
+                    hold_grant(frame_sync.frame_build_hold);
                 }
                 std::this_thread::yield();
             }
@@ -33,8 +33,8 @@ class fake_frame_builder {
     ~fake_frame_builder() {
         stop_.store(true, std::memory_order_release);
         worker_.join();
-        display_loop_running.store(0);
-        display_loop_started.store(0);
+        frame_sync.display_loop_running.store(0);
+        frame_sync.display_loop_started.store(0);
     }
     int grants() const { return grants_.load(); }
 
@@ -53,27 +53,28 @@ struct screen_snapshot {
 
 screen_snapshot snapshot() {
     screen_snapshot s = {};
-    for (int i = 0; i < 8 && i < page_count; ++i)
-        s.pages[i] = page_table[i];
-    s.count = page_count;
-    s.write = write_page_index;
-    s.source = source_page_index;
-    s.display = display_page_index;
+    for (int i = 0; i < 8 && i < pages.page_count; ++i)
+        s.pages[i] = pages.page_table[i];
+    s.count = pages.page_count;
+    s.write = pages.write_page_index;
+    s.source = pages.source_page_index;
+    s.display = pages.display_page_index;
     s.unused = image_next_unused_index();
     return s;
 }
 } // namespace
 
 TEST_F(screen_test, startup_text_screen) {
-    image_record* page0 = display_page;
+    image_record* page0 = pages.display_page;
     EXPECT_EQ(page0->width, 80);
     EXPECT_EQ(page0->height, 25);
     EXPECT_EQ(page0->font, 16);
     EXPECT_EQ(page0->text_bottom_row, 24);
     EXPECT_EQ(page0->pixels, conventional_memory + text_screen_memory);
-    EXPECT_EQ(image_at(page_table[7])->pixels, conventional_memory + text_screen_memory + 7 * 4096);
+    EXPECT_EQ(image_at(pages.page_table[7])->pixels,
+              conventional_memory + text_screen_memory + 7 * 4096);
     EXPECT_FALSE(page0->storage_flags & pixels_owned);
-    EXPECT_TRUE(image_at(page_table[7])->storage_flags & screen_page);
+    EXPECT_TRUE(image_at(pages.page_table[7])->storage_flags & screen_page);
     for (size_t i = 0; i < 65536; i += 2) {
         ASSERT_EQ(conventional_memory[text_screen_memory + i], 32) << i;
         ASSERT_EQ(conventional_memory[text_screen_memory + i + 1], 7) << i;
@@ -113,7 +114,7 @@ TEST_F(screen_test, nothing_happens_while_an_error_is_pending) {
     free_image(-12, free_image_passed_handle);
     set_write_page(-10);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(write_page->font, 16);
+    EXPECT_EQ(pages.write_page->font, 16);
     EXPECT_EQ(error(), 9u);
 }
 
@@ -153,10 +154,10 @@ TEST_F(screen_test, image_as_screen_releases_the_text_pages) {
     image_handle handle = make_renderer_screen();
     EXPECT_EQ(handle, -12);
     EXPECT_EQ(error(), 0u);
-    EXPECT_EQ(screen_is_image, 1);
-    EXPECT_EQ(startup_screen_unchanged, 0);
-    EXPECT_EQ(page_count, 1);
-    EXPECT_EQ(page_table[0], 12);
+    EXPECT_EQ(screen_selection.screen_is_image, 1);
+    EXPECT_EQ(screen_selection.startup_screen_unchanged, 0);
+    EXPECT_EQ(pages.page_count, 1);
+    EXPECT_EQ(pages.page_table[0], 12);
     EXPECT_EQ(display_page_handle(), -12);
     EXPECT_EQ(write_page_handle(), -12);
     EXPECT_EQ(source_page_handle(), -12);
@@ -194,21 +195,21 @@ TEST_F(screen_test, classic_modes) {
     for (const mode_case& c : cases) {
         select_screen(c.mode, 0, 0, 0, 0, screen_passed_mode);
         ASSERT_EQ(error(), 0u) << c.mode;
-        image_record* page = display_page;
-        EXPECT_EQ(page, write_page);
+        image_record* page = pages.display_page;
+        EXPECT_EQ(page, pages.write_page);
         EXPECT_EQ(page->screen_mode, c.mode);
         EXPECT_EQ(page->width, c.width) << c.mode;
         EXPECT_EQ(page->height, c.height) << c.mode;
         EXPECT_EQ(page->font, c.font) << c.mode;
         EXPECT_EQ(page->text_bottom_row, c.bottom_row) << c.mode;
-        EXPECT_EQ(page_count, 1) << c.mode;
+        EXPECT_EQ(pages.page_count, 1) << c.mode;
     }
 }
 
 TEST_F(screen_test, mode13_uses_conventional_memory_cleared) {
     std::memset(conventional_memory + mode13_screen_memory, 0x5A, 64000);
     select_screen(13, 0, 0, 0, 0, screen_passed_mode);
-    image_record* page = display_page;
+    image_record* page = pages.display_page;
     EXPECT_EQ(page->pixels, conventional_memory + mode13_screen_memory);
     EXPECT_FALSE(page->storage_flags & pixels_owned);
     for (int i = 0; i < 64000; ++i)
@@ -217,11 +218,11 @@ TEST_F(screen_test, mode13_uses_conventional_memory_cleared) {
 
 TEST_F(screen_test, text_size_of_the_old_screen_picks_the_graphics_font) {
     select_screen(12, 0, 0, 0, 0, screen_passed_mode);
-    EXPECT_EQ(display_page->font, 16);
+    EXPECT_EQ(pages.display_page->font, 16);
     select_font(8, 0, 0); // 80 x 60 text on the graphics page
     select_screen(11, 0, 0, 0, 0, screen_passed_mode);
-    EXPECT_EQ(display_page->font, 8);
-    EXPECT_EQ(display_page->text_bottom_row, 59);
+    EXPECT_EQ(pages.display_page->font, 8);
+    EXPECT_EQ(pages.display_page->text_bottom_row, 59);
 }
 
 TEST_F(screen_test, same_screen_again_is_no_change) {
@@ -238,14 +239,14 @@ TEST_F(screen_test, same_screen_again_is_no_change) {
 
 TEST_F(screen_test, screen_change_holds_the_running_frame_builder) {
     fake_frame_builder builder;
-    frame_cache_valid.store(1);
+    frame_sync.frame_cache_valid.store(1);
     make_renderer_screen();
     EXPECT_EQ(builder.grants(), 1);
-    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
-    EXPECT_EQ(frame_cache_valid.load(), 0);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_idle);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 0);
     select_screen(12, 0, 0, 0, 0, screen_passed_mode);
     EXPECT_EQ(builder.grants(), 2);
-    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_idle);
 }
 
 // A close while a screen change waits for the hold: the display loop has gone into its
@@ -259,24 +260,24 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
     for (const exit_case c :
          {exit_case{"exit began first", true}, exit_case{"exit began during the wait", false}}) {
         SCOPED_TRACE(c.name);
-        display_loop_started.store(0);
+        frame_sync.display_loop_started.store(0);
         reset_state(hook);
         reset_state(errors);
-        hold_reset(frame_build_hold);
+        hold_reset(frame_sync.frame_build_hold);
         screen_startup();
-        const int32_t shown = display_page_index;
-        display_loop_started.store(1);
-        display_loop_running.store(1); // still running, but only the exit sequence
+        const int32_t shown = pages.display_page_index;
+        frame_sync.display_loop_started.store(1);
+        frame_sync.display_loop_running.store(1); // still running, but only the exit sequence
         // As the display loop's exit sequence does: the flag, then the hold abandoned.
         const auto begin_exit = [] {
             hook.exit_in_progress.store(1);
-            hold_abandon(frame_build_hold);
+            hold_abandon(frame_sync.frame_build_hold);
         };
         if (c.exit_before_change) begin_exit();
         std::thread program([] { make_renderer_screen(); });
         if (!c.exit_before_change) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_EQ(frame_build_hold.state.load(), hold_requested);
+            EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_requested);
             EXPECT_EQ(hook.stopped_threads.load() & stopped_program_parked, 0u);
             begin_exit();
         }
@@ -287,45 +288,46 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
         EXPECT_EQ(hook.stopped_threads.load() & stopped_program_parked, stopped_program_parked)
             << "the program thread hangs in the hold";
         program.detach();                     // a parked thread never returns
-        EXPECT_EQ(display_page_index, shown); // the screen was never changed under the builder
+        EXPECT_EQ(pages.display_page_index,
+                  shown); // the screen was never changed under the builder
     }
-    display_loop_running.store(0);
-    display_loop_started.store(0);
-    hold_reset(frame_build_hold);
+    frame_sync.display_loop_running.store(0);
+    frame_sync.display_loop_started.store(0);
+    hold_reset(frame_sync.frame_build_hold);
     reset_state(hook);
     reset_state(errors);
 }
 
 TEST_F(screen_test, pages_of_a_classic_screen) {
     select_screen(12, 0, 0, 0, 0, screen_passed_mode);
-    image_record* page0 = display_page;
+    image_record* page0 = pages.display_page;
     page0->graphics.graphics_x = 77;
     // Draw on page 2, keep showing page 0.
     select_screen(0, 0, 2, 0, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(error(), 0u);
-    EXPECT_EQ(display_page, page0);
-    ASSERT_NE(write_page, page0);
-    EXPECT_EQ(write_page, image_at(page_table[2]));
-    EXPECT_EQ(write_page->palette, page0->palette);
-    EXPECT_EQ(write_page->graphics.graphics_x, 77); // copied from the last active page
-    EXPECT_EQ(last_active_page, 2);
-    EXPECT_EQ(page_table[1], 0);
+    EXPECT_EQ(pages.display_page, page0);
+    ASSERT_NE(pages.write_page, page0);
+    EXPECT_EQ(pages.write_page, image_at(pages.page_table[2]));
+    EXPECT_EQ(pages.write_page->palette, page0->palette);
+    EXPECT_EQ(pages.write_page->graphics.graphics_x, 77); // copied from the last active page
+    EXPECT_EQ(screen_selection.last_active_page, 2);
+    EXPECT_EQ(pages.page_table[1], 0);
 
-    write_page->foreground_colour = 4;
-    write_page->cursor_row = 29;
+    pages.write_page->foreground_colour = 4;
+    pages.write_page->cursor_row = 29;
     // Show page 2 as well.
     select_screen(0, 0, 2, 2, 0, screen_passed_active_page | screen_passed_visual_page);
-    EXPECT_EQ(display_page, write_page);
-    EXPECT_EQ(write_page->foreground_colour, 15u);
-    EXPECT_EQ(write_page->cursor_row, 29);
-    EXPECT_EQ(write_page->text_bottom_row, 29);
+    EXPECT_EQ(pages.display_page, pages.write_page);
+    EXPECT_EQ(pages.write_page->foreground_colour, 15u);
+    EXPECT_EQ(pages.write_page->cursor_row, 29);
+    EXPECT_EQ(pages.write_page->text_bottom_row, 29);
 }
 
 TEST_F(screen_test, startup_screen_flag_survives_only_a_plain_mode_0) {
     select_screen(0, 0, 0, 0, 0, screen_passed_mode);
-    EXPECT_EQ(startup_screen_unchanged, 1);
+    EXPECT_EQ(screen_selection.startup_screen_unchanged, 1);
     select_screen(0, 0, 0, 0, 0, screen_passed_mode | screen_passed_active_page);
-    EXPECT_EQ(startup_screen_unchanged, 0);
+    EXPECT_EQ(screen_selection.startup_screen_unchanged, 0);
 }
 
 TEST_F(screen_test, select_font_rules) {
@@ -354,17 +356,17 @@ TEST_F(screen_test, select_font_rules) {
 }
 
 TEST_F(screen_test, text_screen_font_changes_every_page_and_keeps_cursors) {
-    write_page->cursor_row = 7;
-    loaded_font_table[40] = 1; // a loaded font that is not monospaced
+    pages.write_page->cursor_row = 7;
+    font_tables.loaded_font_table[40] = 1; // a loaded font that is not monospaced
     select_font(40, 0, 0);
     EXPECT_EQ(error(), 5u);
-    loaded_font_table[40] = 0;
+    font_tables.loaded_font_table[40] = 0;
     errors.pending_error.store(0);
     select_font(8, 0, 0);
     EXPECT_EQ(error(), 0u);
     for (int page = 0; page < 8; ++page)
-        EXPECT_EQ(image_at(page_table[page])->font, 8) << page;
-    EXPECT_EQ(write_page->cursor_row, 7);
+        EXPECT_EQ(image_at(pages.page_table[page])->font, 8) << page;
+    EXPECT_EQ(pages.write_page->cursor_row, 7);
 }
 
 // Back to text from a graphics screen: the old text grid picks the size, the eight pages lie
@@ -391,9 +393,9 @@ TEST_F(screen_test, text_screen_after_a_graphics_screen) {
         std::memset(conventional_memory + text_screen_memory, 0x11, 65536);
         select_screen(0, 0, 0, 0, 0, screen_passed_mode);
         ASSERT_EQ(error(), 0u);
-        ASSERT_GE(page_count, 8);
+        ASSERT_GE(pages.page_count, 8);
         for (int32_t page = 0; page < 8; ++page) {
-            const image_record* r = image_at(page_table[page]);
+            const image_record* r = image_at(pages.page_table[page]);
             ASSERT_NE(r, nullptr) << page;
             EXPECT_EQ(r->width, c.columns) << page;
             EXPECT_EQ(r->height, 25) << page;
@@ -402,13 +404,13 @@ TEST_F(screen_test, text_screen_after_a_graphics_screen) {
                 << page;
             EXPECT_TRUE(r->storage_flags & screen_page) << page;
         }
-        EXPECT_EQ(display_page, image_at(page_table[0]));
-        EXPECT_EQ(write_page, display_page);
+        EXPECT_EQ(pages.display_page, image_at(pages.page_table[0]));
+        EXPECT_EQ(pages.write_page, pages.display_page);
         for (int32_t i = 0; i < 65536; i += 2)
             ASSERT_TRUE(conventional_memory[text_screen_memory + i] == 32 &&
                         conventional_memory[text_screen_memory + i + 1] == 7)
                 << "byte " << i;
-        EXPECT_EQ(screen_is_image, 0);
+        EXPECT_EQ(screen_selection.screen_is_image, 0);
         if (image) {
             const image_record* survivor = image_at(-image);
             ASSERT_NE(survivor, nullptr);
@@ -429,14 +431,14 @@ TEST_F(screen_test, hold_on_a_change_of_the_visible_page) {
     select_screen(0, 0, 1, 0, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(builder.grants(), 0);
-    frame_cache_valid.store(1);
+    frame_sync.frame_cache_valid.store(1);
     // Show page 1 as well.
     select_screen(0, 0, 1, 1, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(error(), 0u);
-    EXPECT_EQ(display_page, image_at(page_table[1]));
+    EXPECT_EQ(pages.display_page, image_at(pages.page_table[1]));
     EXPECT_EQ(builder.grants(), 1);
-    EXPECT_EQ(frame_build_hold.state.load(), hold_idle);
-    EXPECT_EQ(frame_cache_valid.load(), 0) << "the next frame is built whole";
+    EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_idle);
+    EXPECT_EQ(frame_sync.frame_cache_valid.load(), 0) << "the next frame is built whole";
     // Nothing changes.
     select_screen(0, 0, 1, 1, 0, screen_passed_active_page | screen_passed_visual_page);
     EXPECT_EQ(builder.grants(), 1);

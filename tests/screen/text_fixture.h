@@ -110,42 +110,48 @@ inline void paint_picture(guarded_page& page) {
 class text_print_fixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_write_page_ = write_page;
-        saved_widths_.assign(font_width_table, font_width_table + font_table_size);
-        saved_heights_.assign(font_height_table, font_height_table + font_table_size);
-        saved_flags_.assign(font_flag_table, font_flag_table + font_table_size);
-        std::memcpy(saved_8x8_.data(), glyph_table_8x8, sizeof glyph_table_8x8);
-        std::memcpy(saved_8x16_.data(), glyph_table_8x16, sizeof glyph_table_8x16);
+        saved_write_page_ = pages.write_page;
+        saved_widths_.assign(font_tables.font_width_table,
+                             font_tables.font_width_table + font_tables.font_table_size);
+        saved_heights_.assign(font_tables.font_height_table,
+                              font_tables.font_height_table + font_tables.font_table_size);
+        saved_flags_.assign(font_tables.font_flag_table,
+                            font_tables.font_flag_table + font_tables.font_table_size);
+        std::memcpy(saved_8x8_.data(), font_tables.glyph_table_8x8,
+                    sizeof font_tables.glyph_table_8x8);
+        std::memcpy(saved_8x16_.data(), font_tables.glyph_table_8x16,
+                    sizeof font_tables.glyph_table_8x16);
         struct metrics {
             int font, width, height;
         };
         for (metrics m :
              {metrics{8, 8, 8}, {9, 16, 8}, {14, 8, 14}, {15, 16, 14}, {16, 8, 16}, {17, 16, 16}}) {
-            font_width_table[m.font] = m.width;
-            font_height_table[m.font] = m.height;
-            font_flag_table[m.font] = font_monospace;
+            font_tables.font_width_table[m.font] = m.width;
+            font_tables.font_height_table[m.font] = m.height;
+            font_tables.font_flag_table[m.font] = font_monospace;
         }
         for (uint32_t c = 0; c < 256; ++c) {
             for (int row = 0; row < 16; ++row)
                 for (int column = 0; column < 8; ++column)
-                    glyph_table_8x16[c * 128 + row * 8 + column] =
+                    font_tables.glyph_table_8x16[c * 128 + row * 8 + column] =
                         test_ink(c, row, column) ? 255 : 0;
             for (int row = 0; row < 8; ++row)
                 for (int column = 0; column < 8; ++column)
-                    glyph_table_8x8[c * 64 + row * 8 + column] = test_ink(c, row, column) ? 255 : 0;
+                    font_tables.glyph_table_8x8[c * 64 + row * 8 + column] =
+                        test_ink(c, row, column) ? 255 : 0;
         }
-        control_characters_off = 0;
+        text_output.control_characters_off = 0;
         reset_state(errors);
     }
 
     void TearDown() override {
-        write_page = saved_write_page_;
-        std::copy(saved_widths_.begin(), saved_widths_.end(), font_width_table);
-        std::copy(saved_heights_.begin(), saved_heights_.end(), font_height_table);
-        std::copy(saved_flags_.begin(), saved_flags_.end(), font_flag_table);
-        std::memcpy(glyph_table_8x8, saved_8x8_.data(), sizeof glyph_table_8x8);
-        std::memcpy(glyph_table_8x16, saved_8x16_.data(), sizeof glyph_table_8x16);
-        control_characters_off = 0;
+        pages.write_page = saved_write_page_;
+        std::copy(saved_widths_.begin(), saved_widths_.end(), font_tables.font_width_table);
+        std::copy(saved_heights_.begin(), saved_heights_.end(), font_tables.font_height_table);
+        std::copy(saved_flags_.begin(), saved_flags_.end(), font_tables.font_flag_table);
+        std::memcpy(font_tables.glyph_table_8x8, saved_8x8_.data(), sizeof font_tables.glyph_table_8x8);
+        std::memcpy(font_tables.glyph_table_8x16, saved_8x16_.data(), sizeof font_tables.glyph_table_8x16);
+        text_output.control_characters_off = 0;
         reset_state(errors);
         reset_state(hook);
     }
@@ -174,11 +180,11 @@ class text_print_fixture : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    static void use(guarded_page& page) { write_page = &page.record; }
+    static void use(guarded_page& page) { pages.write_page = &page.record; }
 
   private:
     image_record* saved_write_page_ = nullptr;
     std::vector<int32_t> saved_widths_, saved_heights_, saved_flags_;
-    std::array<uint8_t, sizeof glyph_table_8x8> saved_8x8_{};
-    std::array<uint8_t, sizeof glyph_table_8x16> saved_8x16_{};
+    std::array<uint8_t, sizeof font_tables.glyph_table_8x8> saved_8x8_{};
+    std::array<uint8_t, sizeof font_tables.glyph_table_8x16> saved_8x16_{};
 };

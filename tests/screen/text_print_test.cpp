@@ -197,7 +197,7 @@ TEST_F(print_test, control_characters_off_draws_them_as_glyphs_at_once) {
     guarded_page page(640, 480, 1, false);
     use(page);
     set_control_characters(2);
-    EXPECT_NE(control_characters_off, 0);
+    EXPECT_NE(text_output.control_characters_off, 0);
     auto start = std::chrono::steady_clock::now();
     print(std::string("\a\t\r\n\x0c\x1c", 6), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
@@ -208,7 +208,7 @@ TEST_F(print_test, control_characters_off_draws_them_as_glyphs_at_once) {
         EXPECT_TRUE(glyph_at(page, i * 8, 0, drawn[i], 15, 0));
 
     set_control_characters(1);
-    EXPECT_EQ(control_characters_off, 0);
+    EXPECT_EQ(text_output.control_characters_off, 0);
 }
 
 TEST_F(print_test, form_feed_clears_the_page_and_homes_to_the_region_top) {
@@ -234,7 +234,7 @@ TEST_F(print_test, form_feed_clears_the_page_and_homes_to_the_region_top) {
 TEST_F(print_test, unicode_font_reads_four_byte_codes) {
     guarded_page page(640, 480, 1, false);
     use(page);
-    font_flag_table[16] |= font_unicode;
+    font_tables.font_flag_table[16] |= font_unicode;
     // 'A', a code beyond the glyph tables (nothing drawn), a line feed, 'B', and two
     // stray bytes that do not make a code.
     const std::string text("A\0\0\0\x41\x01\0\0\n\0\0\0B\0\0\0\x43\0", 18);
@@ -302,7 +302,7 @@ TEST_F(print_test, a_pending_error_stops_every_operation) {
     clear_write_page();
     set_control_characters(2);
     EXPECT_EQ(errors.pending_error.load(), 7u);
-    EXPECT_EQ(control_characters_off, 0);
+    EXPECT_EQ(text_output.control_characters_off, 0);
     EXPECT_EQ(page.record.cursor_row, 29);
     EXPECT_EQ(page.record.cursor_column, 1);
     EXPECT_EQ(page.record.text_top_row, 1);

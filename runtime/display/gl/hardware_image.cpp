@@ -101,8 +101,9 @@ void apply_image_state(hardware_image& image, bool blend, bool smooth) {
 } // namespace
 
 void hardware_images_startup() {
-    if (hardware_image_list == nullptr)
-        hardware_image_list = list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
+    if (hardware_images.hardware_image_list == nullptr)
+        hardware_images.hardware_image_list =
+            list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
     gl.target_width = gl.target_height = 0;
     gl.projection_ready = 0;
     gl.texture_known = 0;
@@ -112,11 +113,11 @@ void hardware_images_startup() {
 }
 
 hardware_image* hardware_image_get(int32_t handle) {
-    return static_cast<hardware_image*>(list_get(hardware_image_list, handle));
+    return static_cast<hardware_image*>(list_get(hardware_images.hardware_image_list, handle));
 }
 
 int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels, int32_t) {
-    const int32_t handle = list_add(hardware_image_list);
+    const int32_t handle = list_add(hardware_images.hardware_image_list);
     hardware_image* image = hardware_image_get(handle);
     if (image == nullptr) return 0;
     submit_triangles();
@@ -163,12 +164,12 @@ void free_hardware_img(int32_t handle) {
     submit_triangles();
     if (gl.bound_texture == image->texture) gl.texture_known = 0;
     glDeleteTextures(1, &image->texture);
-    list_remove(hardware_image_list, handle);
+    list_remove(hardware_images.hardware_image_list, handle);
 }
 
 void select_window_target(int32_t w, int32_t h) {
     submit_triangles();
-    if (framebuffer_available != 0) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    if (hardware_images.framebuffer_available != 0) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     if (w != gl.target_width || h != gl.target_height) {
         gl.target_width = w;
         gl.target_height = h;

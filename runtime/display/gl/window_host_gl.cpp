@@ -45,7 +45,8 @@ void to_keyboard(int32_t type, int32_t a, int32_t b) {
 // Messages the wire hook caught, in the order they arrived, before anything that could
 // depend on them.
 void drain_window_messages() {
-    wire_hook_drain(window_message_target);
+    wire_hook_drain(window_host_gl.window_message_target ? window_host_gl.window_message_target
+                                                         : to_keyboard);
 }
 
 void keyboard_down(unsigned char c, int, int) {
@@ -97,12 +98,12 @@ void present() {
     bool is_new = false;
     const int32_t slot = frame_take_newest(&is_new);
     if (slot < 0) return;
-    presentation_words& p = presentation;
-    if (latest_frame_stamp.load(std::memory_order_acquire) == p.presented_stamp && !is_new &&
-        full_screen_request == -1 && p.redraw_needed == 0)
+    presentation_state& p = presentation;
+    if (frames.latest_frame_stamp.load(std::memory_order_acquire) == p.presented_stamp && !is_new &&
+        presentation.full_screen_request == -1 && p.redraw_needed == 0)
         return;
     // The shown slot is never touched by the frame builder.
-    const software_frame& frame = frame_store[slot];
+    const software_frame& frame = frames.frame_store[slot];
     const int32_t fw = frame.width, fh = frame.height;
     p.presented_width = fw;
     p.presented_height = fh;
@@ -137,14 +138,14 @@ void present() {
     }
     draw_bars(d, fw, fh, w, h);
 
-    p.presented_stamp = latest_frame_stamp.load(std::memory_order_acquire);
+    p.presented_stamp = frames.latest_frame_stamp.load(std::memory_order_acquire);
     // While paused, frames are drawn but not shown: the window keeps its last picture.
     if ((hook.program_paused.load(std::memory_order_acquire) & 1) == 0) glutSwapBuffers();
 }
 
 } // namespace
 
-void (*window_message_target)(int32_t type, int32_t a, int32_t b) = to_keyboard;
+window_host_gl_state window_host_gl;
 
 void redisplay_timer(int) {
     drain_window_messages();
@@ -203,17 +204,17 @@ void window_host_run(int argc, char** argv) {
     glutInitWindowSize(640, 400);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) platform::process_exit(1);
     glutCreateWindow("Untitled");
-    window_created = 1;
+    hardware_images.window_created = 1;
     // The close button must not destroy the window: the hook turns it into a request.
     const Window window = glXGetCurrentDrawable();
-    x11_program_window.store(window, std::memory_order_release);
+    x11_session.x11_program_window.store(window, std::memory_order_release);
     wire_hook_install(glXGetCurrentDisplay(), window);
     window_manager_watch(glXGetCurrentDisplay(), window);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
 
     if (const GLenum error = glewInit(); error != GLEW_OK)
         alert_box(reinterpret_cast<const char*>(glewGetErrorString(error)));
-    if (glewIsSupported("GL_EXT_framebuffer_object")) framebuffer_available = 1;
+    if (glewIsSupported("GL_EXT_framebuffer_object")) hardware_images.framebuffer_available = 1;
 
     glutDisplayFunc(display_callback);
     glutTimerFunc(8, redisplay_timer, 0);

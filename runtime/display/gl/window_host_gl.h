@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
-// Where drained window messages go: the keyboard's window_message_hook, unless a test
-// probe watches them.
-extern void (*window_message_target)(int32_t type, int32_t a, int32_t b);
+// What a test probe may change in the window host. Window thread only; the probe sets it
+// before the event loop starts.
+struct window_host_gl_state {
+    // Where drained window messages go; nullptr: the keyboard's window_message_hook.
+    void (*window_message_target)(int32_t type, int32_t a, int32_t b) = nullptr;
+};
+extern window_host_gl_state window_host_gl;
 
 void redisplay_timer(int value);
 void reshape_callback(int width, int height);

@@ -16,10 +16,10 @@
 int32_t snapshot_step(snapshot_watch* watch) {
     bool is_new = false;
     int32_t slot = frame_take_newest(&is_new);
-    uint64_t latest = latest_frame_stamp.load(std::memory_order_acquire);
+    uint64_t latest = frames.latest_frame_stamp.load(std::memory_order_acquire);
     switch (watch->phase) {
     case 0:
-        if (end_prompt_waiting.load(std::memory_order_acquire) != 0) {
+        if (display_flags.end_prompt_waiting.load(std::memory_order_acquire) != 0) {
             watch->mark = latest;
             watch->phase = 1;
         }
@@ -36,7 +36,7 @@ int32_t snapshot_step(snapshot_watch* watch) {
         return -1;
     case 2:
         // The slot is ours to read while it is shown; its stamp is fixed until it is freed.
-        if (slot >= 0 && frame_store[slot].stamp > watch->mark) {
+        if (slot >= 0 && frames.frame_store[slot].stamp > watch->mark) {
             watch->phase = 3;
             return slot;
         }
@@ -84,7 +84,7 @@ void window_host_run(int argc, char** argv) {
         int32_t slot = snapshot_step(&watch);
         if (slot < 0)
             continue;
-        const software_frame& frame = frame_store[slot];
+        const software_frame& frame = frames.frame_store[slot];
         std::string error;
         if (!write_frame_png(path.c_str(), frame.pixels, frame.width, frame.height, &error)) {
             std::fprintf(stderr, "mandelbrot: cannot write the picture to %s: %s\n", path.c_str(),

@@ -278,7 +278,7 @@ void take_focus_from_program(box_window& b) {
 // Once the program's window exists the box belongs to it, and watches it take the focus.
 void adopt_program_window(box_window& b) {
     if (b.program != 0) return;
-    b.program = static_cast<Window>(x11_program_window.load(std::memory_order_acquire));
+    b.program = static_cast<Window>(x11_session.x11_program_window.load(std::memory_order_acquire));
     if (b.program == 0) return;
     XSetTransientForHint(b.display, b.window, b.program);
     XSelectInput(b.display, b.program, FocusChangeMask);

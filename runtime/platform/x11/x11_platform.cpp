@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-std::atomic<uint64_t> x11_program_window{0};
+x11_session_state x11_session;
 
 void x11_threads_init() {
     static const Status ready = [] {

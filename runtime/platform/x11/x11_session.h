@@ -17,8 +17,13 @@ void x11_threads_init();
 // connection ends the process with status 1. Called by x11_threads_init.
 void x11_error_handlers_install();
 
-// The program window's X id, 0 until the window exists.
-extern std::atomic<uint64_t> x11_program_window;
+// What the backend's parts share.
+struct x11_session_state {
+    // The program window's X id, 0 until the window exists. The window thread stores it
+    // once the window is made; message boxes (any thread) read it; release/acquire.
+    std::atomic<uint64_t> x11_program_window{0};
+};
+extern x11_session_state x11_session;
 
 // The backend's services, gathered into its table by x11_backend.cpp.
 namespace x11 {

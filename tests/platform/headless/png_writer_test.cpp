@@ -1,3 +1,4 @@
+#include "runtime/base/module_state.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/platform/headless/png_writer.h"
 #include "runtime/platform/headless/snapshot.h"
@@ -62,7 +63,7 @@ namespace {
 class snapshot_test : public frame_fixture {
 protected:
     void TearDown() override {
-        end_prompt_waiting.store(0);
+        reset_state(display_flags);
         frame_fixture::TearDown();
     }
 };
@@ -78,7 +79,7 @@ TEST_F(snapshot_test, takes_the_first_frame_built_after_the_prompt) {
 
     ASSERT_GE(build(), 0);                 // picture with the prompt, stamp 1
     EXPECT_EQ(snapshot_step(&watch), -1);  // shown, but the prompt is not announced yet
-    end_prompt_waiting.store(1);
+    display_flags.end_prompt_waiting.store(1);
     EXPECT_EQ(snapshot_step(&watch), -1);
     EXPECT_EQ(snapshot_step(&watch), -1);
 
@@ -88,8 +89,8 @@ TEST_F(snapshot_test, takes_the_first_frame_built_after_the_prompt) {
     ASSERT_GE(built, 0);
     int32_t slot = snapshot_step(&watch);
     ASSERT_EQ(slot, built);
-    EXPECT_EQ(frame_store[slot].stamp, 3u);
-    EXPECT_EQ(frame_store[slot].state, frame_shown);
+    EXPECT_EQ(frames.frame_store[slot].stamp, 3u);
+    EXPECT_EQ(frames.frame_store[slot].state, frame_shown);
 
     ASSERT_GE((page->pixels[0] = 9, build()), 0);
     EXPECT_EQ(snapshot_step(&watch), -1) << "only one snapshot";

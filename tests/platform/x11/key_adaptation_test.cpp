@@ -176,7 +176,7 @@ TEST_F(key_adaptation_test, release_frees_what_its_keycode_pressed) {
     event(keycode_return, XK_Return, 0, true);
     event(keycode_return, XK_Return, 0, false);
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{13, 28}}));
-    EXPECT_EQ(full_screen_request, -1);
+    EXPECT_EQ(presentation.full_screen_request, -1);
 }
 
 // Auto-repeat sends presses alone: the repeats are the first press's key, even when a

@@ -81,13 +81,13 @@ std::vector<uint32_t> frame_pixels;
             frame_pixels[static_cast<size_t>(y * 640 + x)] = y >= 440  ? 0xFF00FF00u
                                                              : x < 320 ? 0xFFFF0000u
                                                                        : 0xFF0000FFu;
-    frame_store[0] = software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
-    latest_frame_stamp.store(1);
+    frames.frame_store[0] = software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
+    frames.latest_frame_stamp.store(1);
     platform::window_host_run(argc, argv);
 }
 
 int present(int argc, char** argv) {
-    window_message_target = print_message;
+    window_host_gl.window_message_target = print_message;
     run_window_host(argc, argv);
 }
 
@@ -98,8 +98,8 @@ void watch_keys() {
     for (;;) {
         {
             std::lock_guard guard(keyboard_lock);
-            for (; read != key_hit_queue.write; read = (read + 1) % key_hit_queue_size)
-                std::printf("hit %d\n", key_hit_queue.entries[read].code);
+            for (; read != keyboard.key_hit_queue.write; read = (read + 1) % key_hit_queue_size)
+                std::printf("hit %d\n", keyboard.key_hit_queue.entries[read].code);
             const int now = key_is_held(key_insert_mode_on);
             if (now != insert_mode) std::printf("insert %d\n", now);
             insert_mode = now;
