@@ -12,6 +12,7 @@
 #include "app/program/mandelbrot_program.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
+#include "runtime/core/statement_hook.h"
 #include "runtime/base/numeric.h"
 #include "runtime/screen/plot.h"
 #include "runtime/screen/screen_select.h"
@@ -36,7 +37,7 @@ inline void loop_set_up(loop_control& loop, float start, float limit, float step
     loop.value = start;
     loop.limit = limit;
     loop.step = step;
-    loop.step_negative = step < 0;
+    loop.step_negative = step < 0 ? 1 : 0;
 }
 
 // True when the loop is done: past the limit in the direction of the step.

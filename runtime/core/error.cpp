@@ -1,4 +1,4 @@
-// Runtime errors: recording, the error dialog, critical errors and the diagnostic boxes.
+// Runtime errors: recording, critical errors and the diagnostic boxes.
 #include "runtime/core/error.h"
 
 #include "runtime/core/error_messages.h"
@@ -39,24 +39,6 @@ int32_t raise_error(int32_t code) {
         return static_cast<int32_t>(current);
     hook.hook_request.store(1, std::memory_order_release);
     return code;
-}
-
-void show_error_dialog() {
-    error_report report;
-    build_error_report(errors.pending_error.load(std::memory_order_acquire), errors.error_line,
-                       &report);
-    if (report.critical) {
-        platform::message_box(report.text, report.caption, platform::box_ok);
-        platform::process_exit(0);
-    }
-    int answer = platform::message_box(report.text, report.caption,
-                                       platform::box_yes_no | platform::box_system_modal);
-    if (answer == platform::answer_no || answer == platform::answer_ok) {
-        hook.stop_request.store(1, std::memory_order_release);
-        park_program_thread();
-    }
-    // Yes, or a box that could not be shown: carry on with the next statement.
-    errors.pending_error.store(0, std::memory_order_release);
 }
 
 void alert_box(const char* text) {

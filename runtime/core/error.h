@@ -1,6 +1,6 @@
 // Runtime errors: raise_error records the first error of a statement; the statement hook
 // reports it in a dialog with the line number. Critical errors end the process at once.
-// Threads: raise_error and show_error_dialog run on the program thread; pending_error is
+// Threads: raise_error runs on any thread, the report on the program thread; pending_error is
 // read by every thread that calls a runtime operation.
 #pragma once
 
@@ -68,9 +68,6 @@ int32_t raise_error(int32_t code);
 // The box critical_error shows before it ends the process (OK, system-modal). A code that is
 // not in the critical table shows its ordinary message under "Critical Error".
 void show_critical_error_box(int32_t code);
-
-// Shows the pending error with error_line. Returns only when the user continues.
-void show_error_dialog();
 
 // Diagnostic boxes captioned "Alert" with an OK button.
 void alert_box(const char* text);

@@ -199,7 +199,7 @@ int32_t list_remove(handle_list* list, int32_t index) {
         return 0;
     optional_lock guard(list->locked, list->free_lock);
     uint8_t* item = item_of(list, index);
-    if (!item || index_word(list, item).load(std::memory_order_acquire) == 0)
+    if (item == nullptr || index_word(list, item).load(std::memory_order_acquire) == 0)
         return 0;
     // Without room on the free stack the index is still released, only never reused.
     push_free(list, index);
@@ -211,7 +211,7 @@ void* list_get(handle_list* list, int32_t index) {
     if (!list)
         return nullptr;
     uint8_t* item = item_of(list, index);
-    if (!item || index_word(list, item).load(std::memory_order_acquire) == 0)
+    if (item == nullptr || index_word(list, item).load(std::memory_order_acquire) == 0)
         return nullptr;
     return item;
 }

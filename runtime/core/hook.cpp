@@ -1,8 +1,6 @@
-// The statement hook: pause, park, error reporting and event dispatch between statements.
+// The program-thread flags and the park.
 #include "runtime/core/hook.h"
 
-#include "runtime/core/error.h"
-#include "runtime/core/events.h"
 #include "runtime/platform/platform.h"
 
 hook_state hook;
@@ -13,36 +11,7 @@ bool exiting() {
     return hook.exit_in_progress.load(std::memory_order_acquire) != 0;
 }
 
-bool paused() {
-    return (hook.program_paused.load(std::memory_order_acquire) & 1) != 0;
-}
-
 } // namespace
-
-bool statement_hook(int32_t line) {
-    hook.hook_request.store(0, std::memory_order_release);
-    bool statement_retry = false;
-
-    while (paused() || exiting()) {
-        if (exiting()) park_program_thread();
-        platform::sleep_ms(10);
-    }
-
-    uint32_t code = errors.pending_error.load(std::memory_order_acquire);
-    if (code != 0) {
-        errors.error_line = static_cast<uint32_t>(line);
-        if (errors.program_error_handler) {
-            errors.pending_error.store(0, std::memory_order_release);
-            statement_retry = errors.program_error_handler(code, errors.error_line) == 1;
-        } else {
-            show_error_dialog();
-        }
-        return statement_retry;
-    }
-
-    event_dispatch();
-    return statement_retry;
-}
 
 void park_program_thread() {
     hook.stopped_threads.fetch_or(stopped_program_parked, std::memory_order_acq_rel);

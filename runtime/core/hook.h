@@ -1,8 +1,7 @@
-// The statement boundary: compiled code reads hook_request after every statement and calls
-// statement_hook with the line number only when it is set. Also the flags that stop,
-// pause and end the program thread.
-// Threads: the hook runs on the program thread; the flags are written by the keyboard
-// callbacks (main thread), the display loop and the timer thread.
+// The flags that stop, pause and end the program thread, and hook_request, which compiled
+// code reads after every statement to know that statement_hook (statement_hook.h) must run.
+// Threads: the flags are written by the keyboard callbacks (main thread), the display loop,
+// the timer thread and the program thread; park_program_thread runs on the program thread.
 #pragma once
 
 #include <atomic>
@@ -14,6 +13,13 @@ enum : uint32_t {
     stopped_program_parked = 1, // the program thread parked
     stopped_timer_ended = 2,    // the timer thread returned
 };
+// Bit of program_paused: held by the pause key.
+enum : uint8_t { paused_by_pause_key = 1 };
+// Bits of close_request.
+enum : uint32_t {
+    close_by_window = 1,   // the window's close button
+    close_by_stop_key = 2, // the stop key while the program handles closing itself
+};
 
 // The flags between the program thread and the threads that stop, pause and end it. Every
 // field is atomic: it is written on one thread and read on another, with release stores and
@@ -23,7 +29,7 @@ struct hook_state {
     // pause on the main thread, the timer thread); cleared by the hook. Compiled code reads
     // it relaxed (hook_requested).
     std::atomic<int32_t> hook_request{0};
-    // Bit 0: held by the pause key. The key callbacks (main thread) set and clear it; the
+    // paused_by_pause_key: held by the pause key. The key callbacks (main thread) set and clear it; the
     // hook waits while it is set.
     std::atomic<uint8_t> program_paused{0};
     // The process is ending. Set once by the display loop before it ends the process; the
@@ -35,8 +41,7 @@ struct hook_state {
     // The program has finished or the stop key was pressed: set by the program thread or
     // the key callbacks; the display loop reads it.
     std::atomic<uint8_t> stop_request{0};
-    // A request to close: bit 0 the close button, bit 1 the stop key while the program
-    // handles closing itself; both set by the window callbacks (main thread). The display
+    // A request to close: close_by_window, close_by_stop_key; both set by the window callbacks (main thread). The display
     // loop ends the process on it.
     std::atomic<uint32_t> close_request{0};
     // Non-zero while the program handles closing itself; written by the program thread
@@ -49,11 +54,6 @@ extern hook_state hook;
 // earlier tests parked keep reading exit_in_progress, so the hook is never rebuilt under
 // them; chosen over the generic reset_state by overload resolution.
 void reset_state(hook_state& state);
-
-// Holds the thread while paused, parks it when the process is ending, reports a pending
-// error with line, else runs due events. Returns true when the statement just executed must
-// be executed again (only a program error handler asks for that).
-bool statement_hook(int32_t line);
 
 // Marks the program thread stopped (stopped_program_parked) and sleeps until the display
 // loop ends the process.

@@ -58,4 +58,4 @@ struct cursor_rows {
     int32_t first_row;
     int32_t count;
 };
-cursor_rows text_cursor_rows(int32_t first_line, int32_t last_line, int32_t cell_height);
+cursor_rows text_cursor_rows(int32_t s, int32_t e, int32_t cell_height);

@@ -8,6 +8,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/pixel_access.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -33,7 +34,7 @@ void draw_glyph(const cell_target& cell, uint8_t c, uint32_t foreground, uint32_
     // Double-width cells draw each glyph pixel twice.
     int32_t shift = font.cell_width == 16 ? 1 : 0;
     for (int32_t row = 0; row < font.cell_height; ++row) {
-        const uint8_t* bits = glyph + row * 8;
+        const uint8_t* bits = glyph + static_cast<std::ptrdiff_t>(row) * 8;
         uint32_t* out = cell.origin + int64_t{row} * cell.frame_width;
         for (int32_t column = 0; column < font.cell_width; ++column)
             out[column] = bits[column >> shift] ? foreground : background;

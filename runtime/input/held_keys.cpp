@@ -57,13 +57,13 @@ int32_t key_is_held(int32_t code) {
 }
 
 bool shift_held() {
-    return key_is_held(key_shift_left) || key_is_held(key_shift_right);
+    return key_is_held(key_shift_left) != 0 || key_is_held(key_shift_right) != 0;
 }
 bool ctrl_held() {
-    return key_is_held(key_ctrl_left) || key_is_held(key_ctrl_right);
+    return key_is_held(key_ctrl_left) != 0 || key_is_held(key_ctrl_right) != 0;
 }
 bool alt_held() {
-    return key_is_held(key_alt_left) || key_is_held(key_alt_right);
+    return key_is_held(key_alt_left) != 0 || key_is_held(key_alt_right) != 0;
 }
 
 void update_keyboard_flags() {

@@ -108,7 +108,7 @@ int32_t window_key_code(window_key key) {
 int32_t window_message_hook(int32_t type, int32_t a, int32_t b) {
     switch (type) {
     case window_message_close: // a request: the window stays
-        hook.close_request.fetch_or(1, std::memory_order_acq_rel);
+        hook.close_request.fetch_or(close_by_window, std::memory_order_acq_rel);
         return 0;
     case window_message_key:
         if (!hook_key(a)) return -1;

@@ -96,18 +96,18 @@ void process_press(int32_t code) {
 
     if (is_break(code)) {
         if (hook.close_handled_by_program.load(std::memory_order_acquire) != 0)
-            hook.close_request.fetch_or(2, std::memory_order_acq_rel);
+            hook.close_request.fetch_or(close_by_stop_key, std::memory_order_acq_rel);
         else
             hook.stop_request.store(1, std::memory_order_release);
         return;
     }
     if (is_pause(code)) {
-        hook.program_paused.fetch_or(1, std::memory_order_acq_rel);
+        hook.program_paused.fetch_or(paused_by_pause_key, std::memory_order_acq_rel);
         hook.hook_request.store(1, std::memory_order_release);
         return;
     }
-    if ((hook.program_paused.load(std::memory_order_acquire) & 1) != 0) {
-        hook.program_paused.fetch_and(static_cast<uint8_t>(~1u), std::memory_order_acq_rel);
+    if ((hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) != 0) {
+        hook.program_paused.fetch_and(static_cast<uint8_t>(~paused_by_pause_key), std::memory_order_acq_rel);
         return;
     }
     if (code == 13 && alt_held()) {

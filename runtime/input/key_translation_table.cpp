@@ -92,7 +92,7 @@ constexpr std::array<key_translation_row, key_translation_row_count> build_table
 
     for (const letter_row& letters : letter_rows) {
         for (int32_t i = 0; letters.letters[i] != 0; ++i) {
-            int32_t lower = letters.letters[i];
+            int32_t lower = static_cast<uint8_t>(letters.letters[i]);
             int32_t scan = letters.first_scan + i;
             for (int32_t c : {lower, lower - 32})
                 set_character_row(table[c], lower, scan, c, c, lower - 'a' + 1, scan * 256);

@@ -32,8 +32,6 @@
 
 startup_state startup;
 
-extern char** environ;
-
 namespace {
 
 

@@ -44,7 +44,7 @@ void compute_values() {
 
 void build_blend_tables() {
     if (plot.blend_table && plot.alpha_table) return;
-    auto* blend = static_cast<uint8_t*>(runtime_malloc(256 * 65536));
+    auto* blend = static_cast<uint8_t*>(runtime_malloc(size_t{256} * 65536));
     auto* alpha = static_cast<uint8_t*>(runtime_malloc(65536));
     if (!blend || !alpha) {
         std::free(blend);

@@ -4,6 +4,7 @@
 
 #include "runtime/screen/font_data.h"
 
+#include <cstddef>
 #include <cstring>
 
 font_state font_tables;
@@ -54,14 +55,14 @@ const uint8_t* glyph_of(int32_t font, uint32_t c) {
     switch (font) {
     case 8:
     case 9:
-        return font_tables.glyph_table_8x8 + 64 * c;
+        return font_tables.glyph_table_8x8 + static_cast<std::ptrdiff_t>(64) * c;
     case 14:
     case 15:
         // The 8x14 look: rows 1 to 14 of the 8x16 glyph.
-        return font_tables.glyph_table_8x16 + 128 * c + 8;
+        return font_tables.glyph_table_8x16 + static_cast<std::ptrdiff_t>(128) * c + 8;
     case 16:
     case 17:
-        return font_tables.glyph_table_8x16 + 128 * c;
+        return font_tables.glyph_table_8x16 + static_cast<std::ptrdiff_t>(128) * c;
     default:
         return nullptr;
     }

@@ -6,8 +6,8 @@
 frame_sync_state frame_sync;
 
 bool frame_builder_running() {
-    return frame_sync.auto_display.load(std::memory_order_acquire) &&
-           frame_sync.display_loop_started.load(std::memory_order_acquire);
+    return frame_sync.auto_display.load(std::memory_order_acquire) != 0 &&
+           frame_sync.display_loop_started.load(std::memory_order_acquire) != 0;
 }
 
 // Without a running display loop there is no build to wait for; the request still keeps a

@@ -1,5 +1,5 @@
 // Filling new image records for a screen mode, creating images with owned storage, and
-// freeing them.
+// freeing them by handle.
 #include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/image.h"
@@ -119,14 +119,6 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode) {
     r->pixels = static_cast<uint8_t*>(storage);
     r->storage_flags |= pixels_owned;
     return index;
-}
-
-void destroy_image(int32_t index) {
-    image_record* r = image_at(index);
-    if (!r) return;
-    if (r->storage_flags & pixels_owned) std::free(r->pixels);
-    if (r->storage_flags & palette_owned) std::free(r->palette);
-    release_image_index(index);
 }
 
 void free_image(image_handle handle, uint32_t passed) {

@@ -1,6 +1,6 @@
 // The image table: records in fixed chunks of 4096 that never move once allocated (the
 // display loop reads the display page's record while the table grows), the free index
-// stack and index allocation.
+// stack, index allocation, and destroying an image with the storage it owns.
 #include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/image.h"
@@ -102,6 +102,14 @@ image_record* image_at(int32_t index) {
     if (index < 0 || index >= table.next_unused_index) return nullptr;
     image_record* record = slot(index);
     return record->in_use ? record : nullptr;
+}
+
+void destroy_image(int32_t index) {
+    image_record* r = image_at(index);
+    if (!r) return;
+    if (r->storage_flags & pixels_owned) std::free(r->pixels);
+    if (r->storage_flags & palette_owned) std::free(r->palette);
+    release_image_index(index);
 }
 
 int32_t image_next_unused_index() {

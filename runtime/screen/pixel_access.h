@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// The check cannot see the store through atomic_ref.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 inline void shared_store8(uint8_t* p, uint8_t v) {
     std::atomic_ref<uint8_t>(*p).store(v, std::memory_order_relaxed);
 }
 inline uint8_t shared_load8(const uint8_t* p) {
     return std::atomic_ref<uint8_t>(*const_cast<uint8_t*>(p)).load(std::memory_order_relaxed);
 }
+// NOLINTNEXTLINE(readability-non-const-parameter)
 inline void shared_store32(uint32_t* p, uint32_t v) {
     std::atomic_ref<uint32_t>(*p).store(v, std::memory_order_relaxed);
 }

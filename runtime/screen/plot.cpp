@@ -7,6 +7,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/pixel_access.h"
 
+#include <cstddef>
 #include <cmath>
 #include <utility>
 
@@ -112,7 +113,8 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
         g.window_y1 = y1;
         g.window_x2 = x2;
         g.window_y2 = y2;
-        bool identity = is_zero(x1) && is_zero(y1) && x2 == r->width - 1 && y2 == r->height - 1 &&
+        bool identity = is_zero(x1) && is_zero(y1) && x2 == static_cast<float>(r->width - 1) &&
+                        y2 == static_cast<float>(r->height - 1) &&
                         g.scale_x == 1.0f && g.scale_y == 1.0f && is_zero(g.offset_x) &&
                         is_zero(g.offset_y);
         if (!identity) {
@@ -167,7 +169,7 @@ void write_pixel(int32_t px, int32_t py, uint32_t colour) {
                                          << 24);
         return;
     }
-    const uint8_t* row = plot.blend_table + alpha * 65536;
+    const uint8_t* row = plot.blend_table + static_cast<std::ptrdiff_t>(alpha) * 65536;
     uint32_t result = static_cast<uint32_t>(plot.alpha_table[d_alpha * 256 + alpha]) << 24;
     for (int shift = 0; shift < 24; shift += 8)
         result |= static_cast<uint32_t>(row[(colour >> shift & 255) * 256 + (d >> shift & 255)])

@@ -91,7 +91,7 @@ void make_active(int32_t page, int32_t index) {
 
 image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t passed) {
     if (error_pending()) return 0;
-    bool mode_given = passed & new_image_passed_mode;
+    bool mode_given = (passed & new_image_passed_mode) != 0;
     if (width <= 0 || height <= 0 || width > max_image_side || height > max_image_side ||
         (mode_given && !valid_new_image_mode(mode)) || (!mode_given && !pages.write_page)) {
         raise_error(error_illegal_function_call);
@@ -114,14 +114,16 @@ image_handle new_image(int32_t width, int32_t height, int32_t mode, uint32_t pas
     return -index;
 }
 
+// One decision over mode, pages and font, kept in the order the screen statement takes them.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_page, int32_t,
                    uint32_t passed) {
     if (error_pending()) return;
     if (screen_selection.startup_screen_unchanged && !(passed == screen_passed_mode && mode == 0))
         screen_selection.startup_screen_unchanged = 0;
-    bool mode_given = passed & screen_passed_mode;
-    bool active_given = passed & screen_passed_active_page;
-    bool visual_given = passed & screen_passed_visual_page;
+    bool mode_given = (passed & screen_passed_mode) != 0;
+    bool active_given = (passed & screen_passed_active_page) != 0;
+    bool visual_given = (passed & screen_passed_visual_page) != 0;
     if (active_given && !visual_given) {
         visual_page = active_page;
         visual_given = true;
@@ -150,7 +152,7 @@ void select_screen(int32_t mode, int32_t, int32_t active_page, int32_t visual_pa
             return;
         }
         image_record* r = image_at(current);
-        mode_change = !r || r->screen_mode != mode || text_size_requested();
+        mode_change = r == nullptr || r->screen_mode != mode || text_size_requested();
     }
     // Page numbers are checked before anything is created.
     if ((active_given && (active_page < 0 || active_page > max_page_number)) ||

@@ -28,7 +28,7 @@ void store_pixel(image_record* page, int32_t x, int32_t y, uint32_t colour) {
 void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
     int32_t font = page->font;
     bool unicode = font >= 0 && font < font_tables.font_table_size &&
-                   (font_tables.font_flag_table[font] & font_unicode);
+                   (font_tables.font_flag_table[font] & font_unicode) != 0;
     if (!unicode) c &= 255;
     int32_t source_rows = 0;
     const uint8_t* glyph = built_in_glyph(font, c, &source_rows);
@@ -37,8 +37,8 @@ void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
     int32_t x0 = (page->cursor_column - 1) * grid.cell_width;
     int32_t y0 = (page->cursor_row - 1) * grid.cell_height;
     int32_t columns = std::min(8, page->width - x0);
-    bool ink_pixels = page->print_mode & print_glyph_pixels;
-    bool paper_pixels = page->print_mode & print_background_pixels;
+    bool ink_pixels = (page->print_mode & print_glyph_pixels) != 0;
+    bool paper_pixels = (page->print_mode & print_background_pixels) != 0;
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             bool ink = glyph[row * 8 + column] != 0;

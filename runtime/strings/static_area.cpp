@@ -77,7 +77,7 @@ uint8_t* static_alloc(size_t n) {
 }
 
 void static_restore(uint8_t* mark) {
-    bool inside = mark && area.block && std::uintptr_t(mark) >= std::uintptr_t(area.block) &&
+    bool inside = mark != nullptr && area.block != nullptr && std::uintptr_t(mark) >= std::uintptr_t(area.block) &&
                   std::uintptr_t(mark) <= std::uintptr_t(area.limit);
     area.point = inside ? mark : area.block;
 }

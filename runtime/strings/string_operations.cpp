@@ -9,7 +9,7 @@ namespace {
 // Backing for strings of length 0 made without bytes; never written.
 const uint8_t no_bytes[1] = {0};
 
-bool owns_bytes(const runtime_string* s) { return !s->fixed_length && !s->read_only; }
+bool owns_bytes(const runtime_string* s) { return s->fixed_length == 0 && s->read_only == 0; }
 
 // The arena of a string that owns its bytes (a read-only destination that is given bytes
 // of its own gets them in the main pool).
@@ -154,7 +154,7 @@ runtime_string* string_from_bytes(const uint8_t* bytes, int32_t length) {
 
 runtime_string* string_new_fixed(uint8_t* address, int32_t length, bool temporary) {
     runtime_string* s = take_record();
-    bool usable = address && length > 0;
+    bool usable = address != nullptr && length > 0;
     s->data = usable ? address : const_cast<uint8_t*>(no_bytes);
     s->length = usable ? length : 0;
     s->fixed_length = 1;

@@ -19,7 +19,7 @@ constexpr size_t conventional_reserved_top = 8;
 
 // The mark a freed slot holds in the string lists and the temporary list.
 inline runtime_string* dead_slot() { return reinterpret_cast<runtime_string*>(~std::uintptr_t{0}); }
-inline bool is_live(const runtime_string* slot) { return slot && slot != dead_slot(); }
+inline bool is_live(const runtime_string* slot) { return slot != nullptr && slot != dead_slot(); }
 
 // Slots 0 to capacity exist; slots below count are in use (live or dead).
 struct string_list {

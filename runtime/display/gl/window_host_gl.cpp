@@ -140,7 +140,7 @@ void present() {
 
     p.presented_stamp = frames.latest_frame_stamp.load(std::memory_order_acquire);
     // While paused, frames are drawn but not shown: the window keeps its last picture.
-    if ((hook.program_paused.load(std::memory_order_acquire) & 1) == 0) glutSwapBuffers();
+    if ((hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) == 0) glutSwapBuffers();
 }
 
 } // namespace

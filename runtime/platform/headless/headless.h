@@ -32,7 +32,7 @@ void print_boxes(bool on);
 
 // State reported by platform::key_state (and its toggle bit by platform::lock_toggled); all
 // zero at start.
-void set_key_state(platform::system_key key, int state);
+void set_key_state(platform::system_key key, int value);
 
 // Modifiers reported by platform::window_modifiers; 0 at start.
 void set_window_modifiers(int modifiers);

@@ -300,7 +300,8 @@ void next_event(box_window& b, XEvent* event) {
     XNextEvent(d, event);
 }
 
-// Runs the box until it is answered.
+// Runs the box until it is answered: one event loop over every event the box takes.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int run(box_window& b) {
     Display* d = b.display;
     for (;;) {
