@@ -4,8 +4,8 @@
 // Also build_frame on unchanged and changed pages, graphics and text.
 #include "app/program/mandelbrot_program.h"
 #include "runtime/base/numeric.h"
-#include "runtime/lifecycle/startup.h"
 #include "runtime/display/frames.h"
+#include "runtime/lifecycle/startup.h"
 #include "runtime/platform/headless/headless.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
@@ -160,8 +160,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
             double per_iteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             if (run.benchmark_name().rfind("scan_through_runtime", 0) == 0)
                 scan_seconds = per_iteration;

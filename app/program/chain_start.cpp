@@ -20,8 +20,7 @@ bool plain_file_name(const std::string& name) {
     for (char c : name) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                   c == '.' || c == '_' || c == '-';
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
     return name != "." && name != "..";
 }
@@ -30,16 +29,14 @@ bool plain_file_name(const std::string& name) {
 
 void consume_chain_marker() {
     runtime_string* line = startup.command_line;
-    if (!line || line->length < marker_length)
-        return;
+    if (!line || line->length < marker_length) return;
     const char* text = reinterpret_cast<const char*>(line->data);
     const char* marker = text + line->length - marker_length;
     if (std::memcmp(text + line->length - 4, ".tmp", 4) != 0 ||
         std::memcmp(marker, marker_tag, sizeof marker_tag - 1) != 0)
         return;
     std::string state_name(text + line->length - state_name_length, state_name_length);
-    if (!plain_file_name(state_name))
-        return;
+    if (!plain_file_name(state_name)) return;
 
     std::string directory;
     if (FILE* state = std::fopen(state_name.c_str(), "rb")) {
@@ -48,8 +45,7 @@ void consume_chain_marker() {
         std::fclose(state);
         directory.assign(buffer, n);
         size_t end = directory.find_first_of("\r\n");
-        if (end != std::string::npos)
-            directory.resize(end);
+        if (end != std::string::npos) directory.resize(end);
         std::remove(state_name.c_str());
     }
     if (!directory.empty() && chdir(directory.c_str()) != 0) {
@@ -57,7 +53,6 @@ void consume_chain_marker() {
     }
 
     int32_t cut = marker_length;
-    if (line->length > marker_length && text[line->length - marker_length - 1] == ' ')
-        cut += 1;
+    if (line->length > marker_length && text[line->length - marker_length - 1] == ' ') cut += 1;
     line->length -= cut;
 }

@@ -5,23 +5,21 @@
 
 #include "app/program/chain_start.h"
 #include "app/program/mandelbrot_scan.h"
-#include "runtime/core/error.h"
 #include "runtime/base/numeric.h"
+#include "runtime/core/error.h"
 #include "runtime/lifecycle/program_end.h"
 #include "runtime/strings/static_area.h"
 
 mandelbrot_variables program_variables = {};
 
 void allocate_program_variables() {
-    for (float** slot : {&program_variables.pic_width, &program_variables.pic_height,
-                         &program_variables.xmin, &program_variables.ymin,
-                         &program_variables.xmax, &program_variables.ymax,
-                         &program_variables.dx, &program_variables.dy, &program_variables.x,
-                         &program_variables.y, &program_variables.zr, &program_variables.zi,
-                         &program_variables.iter, &program_variables.max_iter,
-                         &program_variables.zr_next, &program_variables.colour}) {
-        if (*slot)
-            continue;
+    for (float** slot :
+         {&program_variables.pic_width, &program_variables.pic_height, &program_variables.xmin,
+          &program_variables.ymin, &program_variables.xmax, &program_variables.ymax,
+          &program_variables.dx, &program_variables.dy, &program_variables.x, &program_variables.y,
+          &program_variables.zr, &program_variables.zi, &program_variables.iter,
+          &program_variables.max_iter, &program_variables.zr_next, &program_variables.colour}) {
+        if (*slot) continue;
         *slot = reinterpret_cast<float*>(static_alloc(sizeof(float)));
         **slot = 0.0f;
     }

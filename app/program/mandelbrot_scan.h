@@ -10,10 +10,10 @@
 #pragma once
 
 #include "app/program/mandelbrot_program.h"
+#include "runtime/base/numeric.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/core/statement_hook.h"
-#include "runtime/base/numeric.h"
 #include "runtime/screen/plot.h"
 #include "runtime/screen/screen_select.h"
 
@@ -85,24 +85,23 @@ inline void reload(scan_locals& l, const mandelbrot_variables& v) {
 } // namespace mandelbrot_detail
 
 // A store: rounded to single once, kept in the local and written through to storage.
-#define STORE(name, value)                                                                     \
-    do {                                                                                       \
-        const float stored = static_cast<float>(value);                                        \
-        l.name = stored;                                                                       \
-        *v.name = stored;                                                                      \
+#define STORE(name, value)                                                                         \
+    do {                                                                                           \
+        const float stored = static_cast<float>(value);                                            \
+        l.name = stored;                                                                           \
+        *v.name = stored;                                                                          \
     } while (0)
 
 // After each statement: tell the observer, then call the hook only when it is requested;
 // a retry answer executes the statement again from its label.
-#define STATEMENT_END(line, again)                                                             \
-    do {                                                                                       \
-        watch.statement(line);                                                                 \
-        if (hook_requested()) [[unlikely]] {                                                   \
-            const bool retry = statement_hook(line);                                           \
-            reload(l, v);                                                                      \
-            if (retry)                                                                         \
-                goto again;                                                                    \
-        }                                                                                      \
+#define STATEMENT_END(line, again)                                                                 \
+    do {                                                                                           \
+        watch.statement(line);                                                                     \
+        if (hook_requested()) [[unlikely]] {                                                       \
+            const bool retry = statement_hook(line);                                               \
+            reload(l, v);                                                                          \
+            if (retry) goto again;                                                                 \
+        }                                                                                          \
     } while (0)
 
 template <typename observer> void mandelbrot_scan(observer& watch) {
@@ -136,7 +135,7 @@ line_11:
 line_12:
     STORE(dy, (static_cast<long double>(l.ymax) - l.ymin) / l.pic_height);
     STATEMENT_END(12, line_12);
-line_14: {
+line_14 : {
     image_handle handle =
         new_image(static_cast<int32_t>(round_to_integer(l.pic_width)),
                   static_cast<int32_t>(round_to_integer(l.pic_height)), 256, new_image_passed_mode);
@@ -149,23 +148,19 @@ line_15:
 
 line_17_set_up:
     loop_set_up(loops.x_loop, l.xmin, l.xmax, l.dx);
-    if (error_pending())
-        goto line_17_hook;
+    if (error_pending()) goto line_17_hook;
 line_17_entry:
     STORE(x, loops.x_loop.value);
-    if (loop_ended(loops.x_loop))
-        goto line_17_end;
+    if (loop_ended(loops.x_loop)) goto line_17_end;
 line_17_hook:
     STATEMENT_END(17, line_17_set_up);
 
 line_18_set_up:
     loop_set_up(loops.y_loop, l.ymin, l.ymax, l.dy);
-    if (error_pending())
-        goto line_18_hook;
+    if (error_pending()) goto line_18_hook;
 line_18_entry:
     STORE(y, loops.y_loop.value);
-    if (loop_ended(loops.y_loop))
-        goto line_18_end;
+    if (loop_ended(loops.y_loop)) goto line_18_end;
 line_18_hook:
     STATEMENT_END(18, line_18_set_up);
 

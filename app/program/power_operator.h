@@ -26,8 +26,7 @@ long double power_operator(long double a, long double b);
 // significands, exponents far inside the double range), so pow would return exactly the
 // product; inf and NaN square alike.
 inline long double power_operator(float a, int b) {
-    if (b == 2)
-        return static_cast<long double>(a) * a;
+    if (b == 2) return static_cast<long double>(a) * a;
     return power_operator(static_cast<long double>(a), static_cast<long double>(b));
 }
 
@@ -37,7 +36,6 @@ inline long double power_operator(long double a, long double b) {
         return 0;
     }
     const double base = static_cast<double>(a);
-    if (b == 2 && square_is_exact(base))
-        return static_cast<long double>(base) * base;
+    if (b == 2 && square_is_exact(base)) return static_cast<long double>(base) * base;
     return std::pow(base, static_cast<double>(b));
 }

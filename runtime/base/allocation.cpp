@@ -17,11 +17,9 @@ struct countdown_state {
 countdown_state countdown;
 
 bool this_allocation_fails() {
-    if (countdown.remaining.load(std::memory_order_acquire) <= 0)
-        return false;
+    if (countdown.remaining.load(std::memory_order_acquire) <= 0) return false;
     countdown.counted.fetch_add(1, std::memory_order_acq_rel);
-    if (countdown.remaining.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return false;
+    if (countdown.remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
     countdown.fired.store(true, std::memory_order_release);
     return true;
 }

@@ -8,9 +8,7 @@ std::string start_directory;
 
 namespace {
 
-bool is(const char* argument, const char* option) {
-    return std::strcmp(argument, option) == 0;
-}
+bool is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
 } // namespace
 
@@ -30,9 +28,7 @@ command_request snapshot_request(int argc, char** argv) {
 }
 
 // The build defines the version with the package's.
-const char* version_line() {
-    return "mandelbrot " MANDEL_VERSION;
-}
+const char* version_line() { return "mandelbrot " MANDEL_VERSION; }
 
 int answer_command_request(command_request request, const char* usage_text) {
     switch (request) {

@@ -20,8 +20,7 @@ void fill(device_record& record, int32_t kind, const char* description, const ch
     record.wheels = wheels;
     record.state_size = state_size;
     record.states = static_cast<uint8_t*>(std::calloc(2, static_cast<size_t>(state_size)));
-    if (!record.states)
-        critical_error(error_memory_general);
+    if (!record.states) critical_error(error_memory_general);
 }
 
 } // namespace

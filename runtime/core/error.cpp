@@ -41,9 +41,7 @@ int32_t raise_error(int32_t code) {
     return code;
 }
 
-void alert_box(const char* text) {
-    platform::message_box(text, "Alert", platform::box_ok);
-}
+void alert_box(const char* text) { platform::message_box(text, "Alert", platform::box_ok); }
 
 void alert_number_box(int32_t n) {
     char buffer[100] = {};

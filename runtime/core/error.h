@@ -53,9 +53,7 @@ extern error_state errors;
 
 // Whether an error is pending: runtime operations do nothing while one is. Acquire, so that
 // what the raising thread published before is seen.
-inline bool error_pending() {
-    return errors.pending_error.load(std::memory_order_acquire) != 0;
-}
+inline bool error_pending() { return errors.pending_error.load(std::memory_order_acquire) != 0; }
 
 // Records code (or error_illegal_function_call for codes below 1) unless an error is already
 // pending; returns the code now pending. Critical codes show their box and end the process

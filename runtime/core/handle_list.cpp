@@ -62,26 +62,23 @@ std::atomic_ref<uint32_t> index_word(const handle_list* list, const void* item) 
 
 // Locks a mutex only for lists made with their locks.
 class optional_lock {
-public:
+  public:
     optional_lock(bool use, std::mutex& mutex) : mutex_(use ? &mutex : nullptr) {
-        if (mutex_)
-            mutex_->lock();
+        if (mutex_) mutex_->lock();
     }
     ~optional_lock() {
-        if (mutex_)
-            mutex_->unlock();
+        if (mutex_) mutex_->unlock();
     }
     optional_lock(const optional_lock&) = delete;
     optional_lock& operator=(const optional_lock&) = delete;
 
-private:
+  private:
     std::mutex* mutex_;
 };
 
 handle_list* make_list(int32_t item_size, bool locked) {
     auto* list = new (std::nothrow) handle_list;
-    if (!list)
-        return nullptr;
+    if (!list) return nullptr;
     list->item_size = item_size > 0 ? size_t(item_size) : 0;
     list->word_offset = round_up(list->item_size, alignof(uint32_t));
     list->stride = round_up(list->word_offset + sizeof(uint32_t), alignof(std::max_align_t));
@@ -95,14 +92,11 @@ void report_no_buffer(const handle_list* list) {
 }
 
 bool new_block(handle_list* list) {
-    if (list->block_count == max_blocks)
-        return false;
+    if (list->block_count == max_blocks) return false;
     int64_t capacity = 2 * list->block_capacity + 1;
-    if (capacity > INT32_MAX || size_t(capacity + 1) > SIZE_MAX / list->stride)
-        return false;
+    if (capacity > INT32_MAX || size_t(capacity + 1) > SIZE_MAX / list->stride) return false;
     auto* block = static_cast<uint8_t*>(list_calloc(size_t(capacity + 1), list->stride));
-    if (!block)
-        return false;
+    if (!block) return false;
     list->blocks[list->block_count++] = block;
     list->current_block = block;
     list->block_capacity = capacity;
@@ -112,15 +106,12 @@ bool new_block(handle_list* list) {
 
 // Makes room in the item table for index.
 bool grow_table(handle_list* list, int32_t index) {
-    if (index <= list->table_capacity)
-        return true;
+    if (index <= list->table_capacity) return true;
     int64_t capacity = 2 * list->table_capacity + 1;
     auto* table = static_cast<uint8_t**>(list_calloc(size_t(capacity + 1), sizeof(uint8_t*)));
-    if (!table)
-        return false;
+    if (!table) return false;
     uint8_t** old = list->item_table.load(std::memory_order_relaxed);
-    if (old)
-        std::memcpy(table + 1, old + 1, size_t(list->table_capacity) * sizeof(uint8_t*));
+    if (old) std::memcpy(table + 1, old + 1, size_t(list->table_capacity) * sizeof(uint8_t*));
     table[0] = reinterpret_cast<uint8_t*>(old);
     list->table_capacity = capacity;
     list->item_table.store(table, std::memory_order_release);
@@ -130,14 +121,11 @@ bool grow_table(handle_list* list, int32_t index) {
 bool push_free(handle_list* list, int32_t index) {
     if (list->free_top == list->free_capacity) {
         int64_t capacity = 2 * list->free_capacity + 1;
-        if (capacity > INT32_MAX)
-            return false;
+        if (capacity > INT32_MAX) return false;
         auto* stack = static_cast<int32_t*>(list_calloc(size_t(capacity + 1), sizeof(int32_t)));
-        if (!stack)
-            return false;
+        if (!stack) return false;
         if (list->free_stack)
-            std::memcpy(stack, list->free_stack,
-                        size_t(list->free_capacity + 1) * sizeof(int32_t));
+            std::memcpy(stack, list->free_stack, size_t(list->free_capacity + 1) * sizeof(int32_t));
         std::free(list->free_stack_previous);
         list->free_stack_previous = list->free_stack;
         list->free_stack = stack;
@@ -154,8 +142,7 @@ int32_t pop_free(handle_list* list) {
 
 // The item of a handed-out index, or none; the table and count are read lock-free.
 uint8_t* item_of(const handle_list* list, int32_t index) {
-    if (index < 1 || index > list->count.load(std::memory_order_acquire))
-        return nullptr;
+    if (index < 1 || index > list->count.load(std::memory_order_acquire)) return nullptr;
     return list->item_table.load(std::memory_order_acquire)[index];
 }
 
@@ -166,8 +153,7 @@ handle_list* list_new(int32_t item_size) { return make_list(item_size, false); }
 handle_list* list_new_locked(int32_t item_size) { return make_list(item_size, true); }
 
 int32_t list_add(handle_list* list) {
-    if (!list)
-        return 0;
+    if (!list) return 0;
     optional_lock guard(list->locked, list->add_lock);
     if (int32_t index = pop_free(list)) {
         uint8_t* item = list->item_table.load(std::memory_order_relaxed)[index];
@@ -176,8 +162,7 @@ int32_t list_add(handle_list* list) {
         return index;
     }
     int32_t count = list->count.load(std::memory_order_relaxed);
-    if (count == INT32_MAX ||
-        (list->used_slots == list->block_capacity && !new_block(list))) {
+    if (count == INT32_MAX || (list->used_slots == list->block_capacity && !new_block(list))) {
         report_no_buffer(list);
         return 0;
     }
@@ -195,12 +180,10 @@ int32_t list_add(handle_list* list) {
 }
 
 int32_t list_remove(handle_list* list, int32_t index) {
-    if (!list)
-        return 0;
+    if (!list) return 0;
     optional_lock guard(list->locked, list->free_lock);
     uint8_t* item = item_of(list, index);
-    if (item == nullptr || index_word(list, item).load(std::memory_order_acquire) == 0)
-        return 0;
+    if (item == nullptr || index_word(list, item).load(std::memory_order_acquire) == 0) return 0;
     // Without room on the free stack the index is still released, only never reused.
     push_free(list, index);
     index_word(list, item).store(0, std::memory_order_release);
@@ -208,8 +191,7 @@ int32_t list_remove(handle_list* list, int32_t index) {
 }
 
 void* list_get(handle_list* list, int32_t index) {
-    if (!list)
-        return nullptr;
+    if (!list) return nullptr;
     uint8_t* item = item_of(list, index);
     if (item == nullptr || index_word(list, item).load(std::memory_order_acquire) == 0)
         return nullptr;
@@ -217,16 +199,14 @@ void* list_get(handle_list* list, int32_t index) {
 }
 
 int32_t list_index_of(handle_list* list, const void* item) {
-    if (!list || !item)
-        return 0;
+    if (!list || !item) return 0;
     return int32_t(index_word(list, item).load(std::memory_order_acquire));
 }
 
 int32_t list_test_block_count(const handle_list* list) { return list ? list->block_count : 0; }
 
 void list_test_delete(handle_list* list) {
-    if (!list)
-        return;
+    if (!list) return;
     for (int32_t i = 0; i < list->block_count; ++i)
         std::free(list->blocks[i]);
     uint8_t** table = list->item_table.load(std::memory_order_acquire);

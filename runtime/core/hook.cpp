@@ -7,9 +7,7 @@ hook_state hook;
 
 namespace {
 
-bool exiting() {
-    return hook.exit_in_progress.load(std::memory_order_acquire) != 0;
-}
+bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) != 0; }
 
 } // namespace
 

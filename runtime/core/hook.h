@@ -29,8 +29,8 @@ struct hook_state {
     // pause on the main thread, the timer thread); cleared by the hook. Compiled code reads
     // it relaxed (hook_requested).
     std::atomic<int32_t> hook_request{0};
-    // paused_by_pause_key: held by the pause key. The key callbacks (main thread) set and clear it; the
-    // hook waits while it is set.
+    // paused_by_pause_key: held by the pause key. The key callbacks (main thread) set and clear it;
+    // the hook waits while it is set.
     std::atomic<uint8_t> program_paused{0};
     // The process is ending. Set once by the display loop before it ends the process; the
     // program thread parks and the timer thread returns when they see it.
@@ -41,8 +41,8 @@ struct hook_state {
     // The program has finished or the stop key was pressed: set by the program thread or
     // the key callbacks; the display loop reads it.
     std::atomic<uint8_t> stop_request{0};
-    // A request to close: close_by_window, close_by_stop_key; both set by the window callbacks (main thread). The display
-    // loop ends the process on it.
+    // A request to close: close_by_window, close_by_stop_key; both set by the window callbacks
+    // (main thread). The display loop ends the process on it.
     std::atomic<uint32_t> close_request{0};
     // Non-zero while the program handles closing itself; written by the program thread
     // (the end prompt clears it), read by the key callbacks and the display loop.
@@ -61,6 +61,4 @@ void reset_state(hook_state& state);
 
 // Checked by compiled code after every statement. Relaxed is enough here: a set request
 // leads into statement_hook, whose own acquire loads see what the requester published.
-inline bool hook_requested() {
-    return hook.hook_request.load(std::memory_order_relaxed) != 0;
-}
+inline bool hook_requested() { return hook.hook_request.load(std::memory_order_relaxed) != 0; }

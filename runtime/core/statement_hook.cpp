@@ -9,9 +9,7 @@
 
 namespace {
 
-bool exiting() {
-    return hook.exit_in_progress.load(std::memory_order_acquire) != 0;
-}
+bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) != 0; }
 
 bool paused() {
     return (hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) != 0;
@@ -61,4 +59,3 @@ bool statement_hook(int32_t line) {
     event_dispatch();
     return statement_retry;
 }
-

@@ -17,9 +17,7 @@ timer_event_record* table() {
     return timer_events.timer_event_table.load(std::memory_order_acquire);
 }
 
-int32_t slot_count() {
-    return timer_events.timer_slot_count.load(std::memory_order_acquire);
-}
+int32_t slot_count() { return timer_events.timer_slot_count.load(std::memory_order_acquire); }
 
 // A slot the operations may touch: inside the table and handed out.
 bool slot_in_use(int32_t slot) {

@@ -5,8 +5,8 @@
 #include "runtime/core/hook.h"
 #include "runtime/core/timer_events.h"
 #include "runtime/display/frames.h"
-#include "runtime/screen/frame_sync.h"
 #include "runtime/platform/platform.h"
+#include "runtime/screen/frame_sync.h"
 
 display_loop_state display_flags;
 
@@ -26,8 +26,7 @@ bool display_loop_pass(display_pass_state* state) {
         frames.blink_counter.fetch_add(1, std::memory_order_acq_rel);
     }
     display_flags.retrace_in_progress.store(0, std::memory_order_release);
-    if (state->pass_toggle == 0)
-        lock_key_sync(runtime_lock_keys);
+    if (state->pass_toggle == 0) lock_key_sync(runtime_lock_keys);
     return false;
 }
 

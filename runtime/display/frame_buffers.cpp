@@ -56,16 +56,13 @@ uint64_t shared_load64(const uint8_t* p) {
 int64_t first_difference(const uint8_t* page, const uint8_t* cache, int64_t n) {
     int64_t i = 0;
     for (; i < n && reinterpret_cast<uintptr_t>(page + i) % 8 != 0; ++i)
-        if (shared_load8(page + i) != cache[i])
-            return i;
+        if (shared_load8(page + i) != cache[i]) return i;
     for (; i + 8 <= n; i += 8) {
         uint64_t cached = 0;
         std::memcpy(&cached, cache + i, sizeof cached);
-        if (shared_load64(page + i) != cached)
-            break;
+        if (shared_load64(page + i) != cached) break;
     }
     for (; i < n; ++i)
-        if (shared_load8(page + i) != cache[i])
-            return i;
+        if (shared_load8(page + i) != cache[i]) return i;
     return n;
 }

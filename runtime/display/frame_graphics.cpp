@@ -17,18 +17,15 @@ bool build_failed() {
 
 bool same_palette(const uint32_t* page_palette, int32_t entries) {
     for (int32_t i = 0; i < entries; ++i)
-        if (shared_load32(page_palette + i) != frame_cache.palette_cache[i])
-            return false;
+        if (shared_load32(page_palette + i) != frame_cache.palette_cache[i]) return false;
     return true;
 }
 
 } // namespace
 
 bool build_direct_frame(software_frame* slot, const image_record* page) {
-    if (!page->pixels)
-        return false;
-    if (!grow_frame_buffer(slot, page->width, page->height))
-        return build_failed();
+    if (!page->pixels) return false;
+    if (!grow_frame_buffer(slot, page->width, page->height)) return build_failed();
     const uint32_t* source = reinterpret_cast<const uint32_t*>(page->pixels);
     uint32_t* out = slot->pixels;
     int64_t words = int64_t{page->width} * page->height;
@@ -48,15 +45,13 @@ bool build_direct_frame(software_frame* slot, const image_record* page) {
     for (int64_t i = 0; i < words; ++i) {
         uint32_t word = shared_load32(source + i);
         out[i] = word;
-        if (!differs && word != newest[i])
-            differs = true;
+        if (!differs && word != newest[i]) differs = true;
     }
     return differs;
 }
 
 bool build_indexed_frame(software_frame* slot, const image_record* page) {
-    if (!page->pixels || !page->palette)
-        return false;
+    if (!page->pixels || !page->palette) return false;
     int64_t n = int64_t{page->width} * page->height;
     int32_t entries = page->bits_per_pixel >= 8 ? 256 : 1 << page->bits_per_pixel;
     int64_t unchanged = 0; // leading pixel bytes already equal to pixel_cache
@@ -73,10 +68,8 @@ bool build_indexed_frame(software_frame* slot, const image_record* page) {
         unchanged = first_difference(page->pixels, frame_cache.pixel_cache, n);
         build = unchanged < n;
     }
-    if (!build)
-        return false;
-    if (!grow_frame_buffer(slot, page->width, page->height))
-        return build_failed();
+    if (!build) return false;
+    if (!grow_frame_buffer(slot, page->width, page->height)) return build_failed();
 
     uint32_t* palette = frame_cache.palette_cache;
     for (int32_t i = 0; i < entries; ++i)

@@ -42,9 +42,9 @@ void draw_glyph(const cell_target& cell, uint8_t c, uint32_t foreground, uint32_
 }
 
 void draw_cursor(const cell_target& cell, const image_record* page, uint32_t colour) {
-    cursor_rows rows = text_cursor_rows(relaxed_field(page->cursor_first_line),
-                                        relaxed_field(page->cursor_last_line),
-                                        cell.font->cell_height);
+    cursor_rows rows =
+        text_cursor_rows(relaxed_field(page->cursor_first_line),
+                         relaxed_field(page->cursor_last_line), cell.font->cell_height);
     for (int32_t row = rows.first_row; row < rows.first_row + rows.count; ++row) {
         uint32_t* out = cell.origin + int64_t{row} * cell.frame_width;
         for (int32_t column = 0; column < cell.font->cell_width; ++column)
@@ -58,8 +58,7 @@ bool take_text_palette(const uint32_t* page_palette, bool valid) {
     bool same = valid;
     for (int32_t i = 0; i < 256; ++i) {
         uint32_t word = shared_load32(page_palette + i);
-        if (same && word != frame_cache.palette_cache[i])
-            same = false;
+        if (same && word != frame_cache.palette_cache[i]) same = false;
         frame_cache.palette_cache[i] = word;
     }
     return same;
@@ -75,8 +74,7 @@ bool start_from_newest(software_frame* slot) {
     const software_frame& previous = frames.frame_store[newest];
     // A size change normally clears the caches first; if it did not, redraw everything
     // rather than copy a picture of another size.
-    if (previous.width != slot->width || previous.height != slot->height)
-        return false;
+    if (previous.width != slot->width || previous.height != slot->height) return false;
     std::memcpy(slot->pixels, previous.pixels, size_t(slot->width) * size_t(slot->height) * 4);
     return true;
 }
@@ -85,12 +83,10 @@ bool start_from_newest(software_frame* slot) {
 
 bool build_text_frame(software_frame* slot, const image_record* page) {
     text_font font;
-    if (!page->pixels || !page->palette || !text_font_of(page->font, &font))
-        return false;
+    if (!page->pixels || !page->palette || !text_font_of(page->font, &font)) return false;
     int32_t columns = page->width;
     int32_t rows = page->height;
-    if (columns < 1 || rows < 1)
-        return false;
+    if (columns < 1 || rows < 1) return false;
     const int32_t frame_width = columns * font.cell_width;
     const int32_t frame_height = rows * font.cell_height;
 
@@ -116,13 +112,10 @@ bool build_text_frame(software_frame* slot, const image_record* page) {
         cursor_column != frame_cache.cursor_column || cursor_row != frame_cache.cursor_row;
     bool blink_flipped = phase != frame_cache.blink_phase;
     bool cursor_flipped = phase != frame_cache.cursor_phase;
-    if (valid && !changed && !blink_flipped && !cursor_flipped && !cursor_moved)
-        return false;
+    if (valid && !changed && !blink_flipped && !cursor_flipped && !cursor_moved) return false;
 
-    if (!grow_frame_buffer(slot, frame_width, frame_height))
-        return build_failed();
-    if (valid)
-        valid = start_from_newest(slot);
+    if (!grow_frame_buffer(slot, frame_width, frame_height)) return build_failed();
+    if (valid) valid = start_from_newest(slot);
 
     bool cursor_visible = relaxed_field(page->cursor_visible) != 0;
     const uint32_t* palette = frame_cache.palette_cache;
@@ -140,14 +133,12 @@ bool build_text_frame(software_frame* slot, const image_record* page) {
             cache[at + 1] = a;
             int32_t foreground = a & 15;
             int32_t background = (a >> 4) & 7;
-            if ((a & 0x80) && phase == 1)
-                foreground = background;
+            if ((a & 0x80) && phase == 1) foreground = background;
             cell_target cell = {slot->pixels + int64_t{y} * font.cell_height * frame_width +
                                     int64_t{x} * font.cell_width,
                                 frame_width, &font};
             draw_glyph(cell, c, palette[foreground], palette[background]);
-            if (cursor_visible && phase == 1 && is_cursor)
-                draw_cursor(cell, page, palette[a & 15]);
+            if (cursor_visible && phase == 1 && is_cursor) draw_cursor(cell, page, palette[a & 15]);
         }
     }
     frame_cache.blink_phase = phase;

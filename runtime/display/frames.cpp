@@ -39,8 +39,7 @@ int32_t frame_take_newest(bool* is_new) {
             (best < 0 || slot.stamp > frames.frame_store[best].stamp))
             best = i;
     }
-    if (best < 0)
-        best = shown;
+    if (best < 0) best = shown;
     bool taken = best >= 0 && best != shown;
     if (taken) {
         for (software_frame& slot : frames.frame_store)
@@ -49,8 +48,7 @@ int32_t frame_take_newest(bool* is_new) {
                 slot.state = frame_free;
         frames.frame_store[best].state = frame_shown;
     }
-    if (is_new)
-        *is_new = taken;
+    if (is_new) *is_new = taken;
     return best;
 }
 
@@ -84,8 +82,7 @@ int32_t reserve_slot() {
             chosen = i;
     for (int32_t i = 0; i < 3; ++i)
         if (frames.frame_store[i].state == frame_free) chosen = i;
-    if (chosen < 0)
-        return -1;
+    if (chosen < 0) return -1;
     frames.frame_store[chosen].state = frame_building;
     frames.frame_store[chosen].stamp = frames.frame_counter;
     frames.frame_counter += 1;
@@ -110,8 +107,7 @@ void release_slot(int32_t index) {
 
 bool build_page_frame(software_frame* slot, const image_record* page) {
     if (page->screen_mode == 0) return build_text_frame(slot, page);
-    if (page->bits_per_pixel == 32)
-        return build_direct_frame(slot, page);
+    if (page->bits_per_pixel == 32) return build_direct_frame(slot, page);
     return build_indexed_frame(slot, page);
 }
 

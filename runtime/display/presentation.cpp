@@ -165,16 +165,16 @@ void note_reshape(int32_t w, int32_t h) {
     presentation.redraw_needed = 1;
 }
 
-void note_resize_answered() {
-    presentation.window_resize_pending = 0;
-}
+void note_resize_answered() { presentation.window_resize_pending = 0; }
 
 namespace {
 
 // Texture coordinates of a source span: just inside the outer texel edges.
 std::pair<float, float> texture_span(int32_t a, int32_t b, int32_t size) {
     const auto n = static_cast<long double>(size);
-    auto at = [n](int32_t v, float inset) { return static_cast<float>((static_cast<float>(v) + inset) / n); };
+    auto at = [n](int32_t v, float inset) {
+        return static_cast<float>((static_cast<float>(v) + inset) / n);
+    };
     if (a <= b) return {at(a, 0.01f), at(b, 0.99f)};
     return {at(a, 0.99f), at(b, 0.01f)};
 }

@@ -12,7 +12,7 @@ struct presentation_state {
     int32_t full_screen_request = -1; // -1 none, 0 windowed, 1 stretched, 2 aspect-preserving
     int32_t full_screen_mode = 0;     // the mode in effect, as full_screen_request
     int32_t full_screen_smooth = 0;   // 1: scaled frames are smoothed
-    int32_t window_width = 640; // client size from the last reshape
+    int32_t window_width = 640;       // client size from the last reshape
     int32_t window_height = 400;
     int32_t window_resize_pending = 1; // a size was requested and has not been answered
     int64_t resize_requested_ms = 0;   // when that request was made (the start window's: 0)

@@ -1,8 +1,8 @@
 // Held keys and the BIOS keyboard status bytes computed from them.
+#include "runtime/base/conventional_memory.h"
 #include "runtime/input/key_translation.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
-#include "runtime/base/conventional_memory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,15 +56,9 @@ int32_t key_is_held(int32_t code) {
     return equivalent != 0 ? key_is_held(equivalent) : 0;
 }
 
-bool shift_held() {
-    return key_is_held(key_shift_left) != 0 || key_is_held(key_shift_right) != 0;
-}
-bool ctrl_held() {
-    return key_is_held(key_ctrl_left) != 0 || key_is_held(key_ctrl_right) != 0;
-}
-bool alt_held() {
-    return key_is_held(key_alt_left) != 0 || key_is_held(key_alt_right) != 0;
-}
+bool shift_held() { return key_is_held(key_shift_left) != 0 || key_is_held(key_shift_right) != 0; }
+bool ctrl_held() { return key_is_held(key_ctrl_left) != 0 || key_is_held(key_ctrl_right) != 0; }
+bool alt_held() { return key_is_held(key_alt_left) != 0 || key_is_held(key_alt_right) != 0; }
 
 void update_keyboard_flags() {
     std::lock_guard guard(keyboard_lock);

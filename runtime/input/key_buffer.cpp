@@ -1,8 +1,8 @@
 // The BIOS key buffer ring: 16 two-byte slots at 0x41E, head and tail offsets from 0x400.
 #include "runtime/input/key_buffer.h"
 
-#include "runtime/input/keyboard.h"
 #include "runtime/base/conventional_memory.h"
+#include "runtime/input/keyboard.h"
 
 #include <atomic>
 

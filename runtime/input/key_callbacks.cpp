@@ -84,9 +84,7 @@ void character_key(uint8_t c, bool pressed) {
     deliver(character_code(c), pressed);
 }
 
-void plain_character_key(uint8_t c, bool pressed) {
-    deliver(character_code(c), pressed);
-}
+void plain_character_key(uint8_t c, bool pressed) { deliver(character_code(c), pressed); }
 
 void special_key(int32_t id, bool pressed) {
     if (const int32_t code = special_code(id); code != 0) deliver(code, pressed);

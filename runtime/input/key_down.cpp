@@ -20,9 +20,7 @@ bool is_break(int32_t code) {
            ((code == key_scroll_lock || code == key_ctrl_break_alias) && ctrl_held());
 }
 
-bool is_pause(int32_t code) {
-    return code == key_pause || (code == key_num_lock && ctrl_held());
-}
+bool is_pause(int32_t code) { return code == key_pause || (code == key_num_lock && ctrl_held()); }
 
 // Shift state column of a key's row.
 int32_t state_column(int32_t code) {
@@ -107,7 +105,8 @@ void process_press(int32_t code) {
         return;
     }
     if ((hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) != 0) {
-        hook.program_paused.fetch_and(static_cast<uint8_t>(~paused_by_pause_key), std::memory_order_acq_rel);
+        hook.program_paused.fetch_and(static_cast<uint8_t>(~paused_by_pause_key),
+                                      std::memory_order_acq_rel);
         return;
     }
     if (code == 13 && alt_held()) {

@@ -21,9 +21,7 @@ enum : int32_t {
     trap_extended = 128,
 };
 
-bool armed(const key_event_record& record) {
-    return record.state != 0 && record.handler_id != 0;
-}
+bool armed(const key_event_record& record) { return record.state != 0 && record.handler_id != 0; }
 
 // A modifier the record names must be held exactly when asked for, unless the key itself
 // is that modifier.

@@ -4,9 +4,9 @@
 
 #include "runtime/core/hook.h"
 #include "runtime/display/display_loop.h"
-#include "runtime/screen/frame_sync.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/platform/platform.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/text_print.h"
 #include "runtime/strings/runtime_string.h"

@@ -34,7 +34,6 @@ startup_state startup;
 
 namespace {
 
-
 // Item sizes of the lists whose users are not part of this program.
 constexpr int32_t file_record_size = 64;
 constexpr int32_t hardware_command_size = 64;
@@ -63,18 +62,15 @@ void seed_key_state() {
         int32_t code;
     };
     const held_key pressed[] = {
-        {system_key::scroll_lock, key_scroll_lock}, {system_key::shift_left, key_shift_left},
-        {system_key::shift_right, key_shift_right}, {system_key::control_left, key_ctrl_left},
+        {system_key::scroll_lock, key_scroll_lock},  {system_key::shift_left, key_shift_left},
+        {system_key::shift_right, key_shift_right},  {system_key::control_left, key_ctrl_left},
         {system_key::control_right, key_ctrl_right}, {system_key::alt_left, key_alt_left},
         {system_key::alt_right, key_alt_right},
     };
     for (const held_key& k : pressed)
-        if (platform::key_state(k.key) & platform::key_down)
-            key_down(k.code);
-    if (platform::key_state(system_key::caps_lock) & platform::key_toggled)
-        key_down(key_caps_lock);
-    if (platform::key_state(system_key::num_lock) & platform::key_toggled)
-        key_down(key_num_lock);
+        if (platform::key_state(k.key) & platform::key_down) key_down(k.code);
+    if (platform::key_state(system_key::caps_lock) & platform::key_toggled) key_down(key_caps_lock);
+    if (platform::key_state(system_key::num_lock) & platform::key_toggled) key_down(key_num_lock);
     update_keyboard_flags();
 }
 
@@ -93,10 +89,8 @@ void run_program() { program_routine(); }
 
 std::string executable_folder(const std::string& path) {
     size_t cut = path.find_last_of("\\/:");
-    if (cut == std::string::npos)
-        return path;
-    if (path[cut] == ':')
-        return path.substr(0, cut + 1);
+    if (cut == std::string::npos) return path;
+    if (path[cut] == ':') return path.substr(0, cut + 1);
     // A program in the root folder runs there.
     return path.substr(0, cut == 0 ? 1 : cut);
 }
@@ -104,8 +98,7 @@ std::string executable_folder(const std::string& path) {
 std::string join_arguments(int argc, char** argv) {
     std::string joined;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            joined += ' ';
+        if (i > 1) joined += ' ';
         joined += argv[i];
     }
     return joined;
@@ -141,8 +134,7 @@ void runtime_prepare(int argc, char** argv) {
     devices_startup();
 }
 
-void runtime_main(int argc, char** argv, program_entry program,
-                  const platform::backend& services) {
+void runtime_main(int argc, char** argv, program_entry program, const platform::backend& services) {
     platform::use_backend(services);
     if (const int code = platform::window_host_preflight(argc, argv); code >= 0)
         platform::process_exit(code);

@@ -13,9 +13,7 @@ std::atomic<const backend*> installed{nullptr};
 
 } // namespace
 
-void use_backend(const backend& services) {
-    installed.store(&services, std::memory_order_release);
-}
+void use_backend(const backend& services) { installed.store(&services, std::memory_order_release); }
 
 const backend& installed_backend() {
     const backend* services = installed.load(std::memory_order_acquire);

@@ -2,9 +2,9 @@
 #include "runtime/platform/platform.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <pthread.h>
-#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
@@ -24,16 +24,14 @@ int64_t posix_millisecond_clock() {
 
 wall_reading posix_read_wall_clock() {
     timespec now = {};
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0)
-        return {false, 0, 0};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return {false, 0, 0};
     return {true, static_cast<int64_t>(now.tv_sec), static_cast<int32_t>(now.tv_nsec / 1000000)};
 }
 
 int32_t posix_local_time_of_day_ms(int64_t seconds) {
     const std::time_t when = static_cast<std::time_t>(seconds);
     std::tm local = {};
-    if (!localtime_r(&when, &local))
-        return 0;
+    if (!localtime_r(&when, &local)) return 0;
     return local.tm_hour * 3600000 + local.tm_min * 60000 + local.tm_sec * 1000;
 }
 
@@ -52,8 +50,7 @@ void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
 std::string executable_path() {
     std::string path(65536, '\0');
     ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<size_t>(n) >= path.size())
-        return {};
+    if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
     path.resize(static_cast<size_t>(n));
     return path;
 }

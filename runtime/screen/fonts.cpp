@@ -23,12 +23,8 @@ int32_t font_metric(const int32_t* table, int32_t font) {
 }
 } // namespace
 
-int32_t font_cell_width(int32_t font) {
-    return font_metric(font_tables.font_width_table, font);
-}
-int32_t font_cell_height(int32_t font) {
-    return font_metric(font_tables.font_height_table, font);
-}
+int32_t font_cell_width(int32_t font) { return font_metric(font_tables.font_width_table, font); }
+int32_t font_cell_height(int32_t font) { return font_metric(font_tables.font_height_table, font); }
 
 void font_metrics_startup() {
     struct built_in {

@@ -22,6 +22,4 @@ void frame_build_hold_acquire() {
         park_program_thread();
 }
 
-void frame_build_hold_release() {
-    hold_release(frame_sync.frame_build_hold);
-}
+void frame_build_hold_release() { hold_release(frame_sync.frame_build_hold); }

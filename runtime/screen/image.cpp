@@ -111,12 +111,6 @@ void set_source_page(image_handle handle) {
     pages.source_page = image_at(index);
 }
 
-image_handle write_page_handle() {
-    return -pages.write_page_index;
-}
-image_handle source_page_handle() {
-    return -pages.source_page_index;
-}
-image_handle display_page_handle() {
-    return -pages.display_page_index;
-}
+image_handle write_page_handle() { return -pages.write_page_index; }
+image_handle source_page_handle() { return -pages.source_page_index; }
+image_handle display_page_handle() { return -pages.display_page_index; }

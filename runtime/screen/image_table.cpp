@@ -44,7 +44,8 @@ int32_t grow_table() {
 void image_table_init() {
     if (table.table_capacity == 0 && !grow_table()) critical_error(error_memory_image_table);
     if (!table.free_index_stack) {
-        table.free_index_stack = static_cast<int32_t*>(runtime_malloc(stack_step * sizeof(int32_t)));
+        table.free_index_stack =
+            static_cast<int32_t*>(runtime_malloc(stack_step * sizeof(int32_t)));
         if (!table.free_index_stack) critical_error(error_memory_free_index_stack);
         table.free_capacity = stack_step;
     }
@@ -112,6 +113,4 @@ void destroy_image(int32_t index) {
     release_image_index(index);
 }
 
-int32_t image_next_unused_index() {
-    return table.next_unused_index;
-}
+int32_t image_next_unused_index() { return table.next_unused_index; }

@@ -7,9 +7,7 @@ palette_state palettes;
 
 namespace {
 // 6-bit DAC level to 8 bits: round(v * 255 / 63); the quotient never ends in one half.
-uint32_t level8(uint32_t v) {
-    return (v * 255 + 31) / 63;
-}
+uint32_t level8(uint32_t v) { return (v * 255 + 31) / 63; }
 
 uint32_t vga_colour(uint32_t r, uint32_t g, uint32_t b) {
     return 0xFF000000u | level8(r) << 16 | level8(g) << 8 | level8(b);

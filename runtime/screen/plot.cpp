@@ -2,13 +2,13 @@
 // the x87 extended format; each stored field is rounded to single.
 #include "runtime/screen/plot.h"
 
-#include "runtime/core/error.h"
 #include "runtime/base/numeric.h"
+#include "runtime/core/error.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/pixel_access.h"
 
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -71,9 +71,7 @@ void plot_with(float x, float y, uint32_t colour, uint32_t passed, bool backgrou
     if (map_cursor(r, &px, &py)) write_pixel(px, py, colour);
 }
 
-bool is_zero(float v) {
-    return v == 0.0f;
-} // minus zero too
+bool is_zero(float v) { return v == 0.0f; } // minus zero too
 } // namespace
 
 void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
@@ -114,9 +112,8 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t passed) {
         g.window_x2 = x2;
         g.window_y2 = y2;
         bool identity = is_zero(x1) && is_zero(y1) && x2 == static_cast<float>(r->width - 1) &&
-                        y2 == static_cast<float>(r->height - 1) &&
-                        g.scale_x == 1.0f && g.scale_y == 1.0f && is_zero(g.offset_x) &&
-                        is_zero(g.offset_y);
+                        y2 == static_cast<float>(r->height - 1) && g.scale_x == 1.0f &&
+                        g.scale_y == 1.0f && is_zero(g.offset_x) && is_zero(g.offset_y);
         if (!identity) {
             g.graphics_x = static_cast<float>((static_cast<extended>(cx) - g.offset_x) / g.scale_x);
             g.graphics_y = static_cast<float>((static_cast<extended>(cy) - g.offset_y) / g.scale_y);

@@ -2,9 +2,9 @@
 // graphics modes, and program images made into the screen.
 #include "runtime/screen/screen_build.h"
 
+#include "runtime/base/conventional_memory.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
-#include "runtime/base/conventional_memory.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 #include "runtime/screen/screen_select.h"
 
 #include "runtime/core/error.h"
-#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/fonts.h"
+#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/palette.h"
 #include "runtime/screen/screen_build.h"
 

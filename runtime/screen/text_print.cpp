@@ -11,13 +11,9 @@
 text_print_state text_output;
 
 namespace {
-bool idle() {
-    return error_pending() || pages.write_page == nullptr;
-}
+bool idle() { return error_pending() || pages.write_page == nullptr; }
 
-int16_t cursor_value(int32_t v) {
-    return int16_t(std::clamp<int32_t>(v, -32768, 32767));
-}
+int16_t cursor_value(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
 
 enum class edge { inside, wrapped, held };
 

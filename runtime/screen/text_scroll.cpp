@@ -7,9 +7,7 @@
 #include <algorithm>
 
 namespace {
-bool idle() {
-    return error_pending() || pages.write_page == nullptr;
-}
+bool idle() { return error_pending() || pages.write_page == nullptr; }
 
 // Attribute of a blank cell: background in bits 4-6, blink and foreground below.
 uint8_t blank_attribute(const image_record* page) {

@@ -15,8 +15,7 @@ bool in_conventional_area(const uint8_t* address) {
 }
 
 void conventional_store_descriptor(runtime_string* s) {
-    if (!s->conventional_descriptor)
-        return;
+    if (!s->conventional_descriptor) return;
     auto length = uint16_t(s->length);
     auto offset = uint16_t(s->data - conventional_area());
     uint8_t* d = s->conventional_descriptor;
@@ -28,8 +27,7 @@ void conventional_store_descriptor(runtime_string* s) {
 
 void conventional_push_descriptor(runtime_string* s, int32_t critical_code) {
     // Freed strings leave used high: reclaim their room before giving up on a descriptor.
-    if (strings.descriptor_offset < strings.conventional_used + 4)
-        conventional_compact(0);
+    if (strings.descriptor_offset < strings.conventional_used + 4) conventional_compact(0);
     if (strings.descriptor_offset < strings.conventional_used + 4)
         strings_out_of_memory(critical_code);
     strings.descriptor_offset -= 4;
@@ -45,11 +43,9 @@ void conventional_compact(size_t request) {
     ++strings.conventional_compactions;
     for (int32_t i = 0; i < list.count; ++i) {
         runtime_string* s = list.slots[i];
-        if (!is_live(s))
-            continue;
+        if (!is_live(s)) continue;
         if (s->data != destination) {
-            if (s->length > 0)
-                std::memmove(destination, s->data, size_t(s->length));
+            if (s->length > 0) std::memmove(destination, s->data, size_t(s->length));
             s->data = destination;
             conventional_store_descriptor(s);
         }
@@ -64,8 +60,7 @@ void conventional_compact(size_t request) {
 void conventional_release(runtime_string* s) {
     string_list& list = strings.conventional_list;
     list.slots[s->list_index] = dead_slot();
-    if (s->list_index == list.count - 1)
-        --list.count;
+    if (s->list_index == list.count - 1) --list.count;
 }
 
 int32_t conventional_descriptor_mark() {

@@ -11,26 +11,22 @@ void pool_compact(size_t request) {
     ++strings.pool_compactions;
     for (int32_t i = 0; i < list.count; ++i) {
         runtime_string* s = list.slots[i];
-        if (!is_live(s))
-            continue;
+        if (!is_live(s)) continue;
         // Gaps of up to 32 bytes are not worth a move.
         if (s->data > destination + pool_slack) {
-            if (s->length > 0)
-                std::memmove(destination, s->data, size_t(s->length));
+            if (s->length > 0) std::memmove(destination, s->data, size_t(s->length));
             s->data = destination;
         }
         destination = s->data + s->length;
         strings.pool_used = size_t(destination - strings.pool);
     }
-    if (request + 2 * strings.pool_used + pool_slack < strings.pool_size)
-        return;
+    if (request + 2 * strings.pool_used + pool_slack < strings.pool_size) return;
     if (request > SIZE_MAX / 4 || strings.pool_size > SIZE_MAX / 4)
         strings_out_of_memory(error_memory_main_pool);
     size_t size = request + 2 * strings.pool_size;
     auto old_start = std::uintptr_t(strings.pool);
     auto* grown = static_cast<uint8_t*>(strings_realloc(strings.pool, size));
-    if (!grown)
-        strings_out_of_memory(error_memory_main_pool);
+    if (!grown) strings_out_of_memory(error_memory_main_pool);
     strings.pool = grown;
     strings.pool_size = size;
     for (int32_t i = 0; i < list.count; ++i)

@@ -60,8 +60,7 @@ void static_area_init() {
 }
 
 uint8_t* static_alloc(size_t n) {
-    if (!area.block)
-        take_block(first_block_size);
+    if (!area.block) take_block(first_block_size);
     // The new point must stay strictly below the limit; a request ending exactly there
     // starts a new block.
     if (n < static_cast<size_t>(area.limit - area.point)) {
@@ -69,15 +68,15 @@ uint8_t* static_alloc(size_t n) {
         area.point += n;
         return old;
     }
-    if (n > SIZE_MAX - 2 * area.size)
-        strings_out_of_memory(error_memory_static_area);
+    if (n > SIZE_MAX - 2 * area.size) strings_out_of_memory(error_memory_static_area);
     take_block(n + 2 * area.size);
     area.point = area.block + n;
     return area.block;
 }
 
 void static_restore(uint8_t* mark) {
-    bool inside = mark != nullptr && area.block != nullptr && std::uintptr_t(mark) >= std::uintptr_t(area.block) &&
+    bool inside = mark != nullptr && area.block != nullptr &&
+                  std::uintptr_t(mark) >= std::uintptr_t(area.block) &&
                   std::uintptr_t(mark) <= std::uintptr_t(area.limit);
     area.point = inside ? mark : area.block;
 }

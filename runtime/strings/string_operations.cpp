@@ -45,8 +45,7 @@ runtime_string* read_only_temporary(const uint8_t* bytes, int32_t length) {
 // Moves the destination to the end of its arena with room for the source's bytes.
 void relocate(runtime_string* destination, const runtime_string* source) {
     string_list& list = arena_list(destination);
-    if (owns_bytes(destination))
-        list.slots[destination->list_index] = dead_slot();
+    if (owns_bytes(destination)) list.slots[destination->list_index] = dead_slot();
     destination->read_only = 0;
     auto length = size_t(source->length);
     if (arena_used(destination) + length > arena_limit(destination))
@@ -68,8 +67,8 @@ void assign_longer(runtime_string* destination, const runtime_string* source) {
     size_t offset = size_t(destination->data - start);
     size_t end = offset + size_t(source->length);
     if (destination->list_index != list.count - 1) {
-        int32_t next = list_next_live(list, destination->list_index,
-                                      source->temporary ? source : nullptr);
+        int32_t next =
+            list_next_live(list, destination->list_index, source->temporary ? source : nullptr);
         if (next >= 0) {
             if (size_t(list.slots[next]->data - start) >= end) {
                 std::memmove(destination->data, source->data, size_t(source->length));
@@ -93,8 +92,7 @@ void assign_longer(runtime_string* destination, const runtime_string* source) {
 // The destination takes over the bytes and list slot of a temporary of its own arena.
 void take_over(runtime_string* destination, runtime_string* source) {
     string_list& list = arena_list(source);
-    if (owns_bytes(destination))
-        list.slots[destination->list_index] = dead_slot();
+    if (owns_bytes(destination)) list.slots[destination->list_index] = dead_slot();
     list.slots[source->list_index] = destination;
     destination->list_index = source->list_index;
     temporary_remove(source);
@@ -110,8 +108,7 @@ void take_over(runtime_string* destination, runtime_string* source) {
 runtime_string* string_new(uint32_t length, bool temporary) {
     ensure_strings_initialised();
     // Lengths are signed 32-bit: a longer string cannot be held by any pool.
-    if (length > uint32_t(INT32_MAX) - pool_slack)
-        strings_out_of_memory(error_memory_main_pool);
+    if (length > uint32_t(INT32_MAX) - pool_slack) strings_out_of_memory(error_memory_main_pool);
     if (strings.pool_used + length + pool_slack > strings.pool_size)
         pool_compact(length + pool_slack);
     runtime_string* s = take_record();
@@ -119,8 +116,7 @@ runtime_string* string_new(uint32_t length, bool temporary) {
     s->data = strings.pool + strings.pool_used;
     strings.pool_used += length + pool_slack;
     list_append(strings.main_list, s);
-    if (temporary)
-        temporary_push(s);
+    if (temporary) temporary_push(s);
     return s;
 }
 
@@ -143,8 +139,7 @@ runtime_string* string_new_conventional(uint32_t length, bool temporary) {
 
 runtime_string* string_from_text(const char* text) {
     size_t length = text ? std::strlen(text) : 0;
-    if (length > size_t(INT32_MAX))
-        length = size_t(INT32_MAX);
+    if (length > size_t(INT32_MAX)) length = size_t(INT32_MAX);
     return read_only_temporary(reinterpret_cast<const uint8_t*>(text), int32_t(length));
 }
 
@@ -171,8 +166,8 @@ runtime_string* string_assign(runtime_string* destination, runtime_string* sourc
         source->length < 0)
         return destination;
     if (destination->fixed_length) {
-        int32_t copied = source->length < destination->length ? source->length
-                                                               : destination->length;
+        int32_t copied =
+            source->length < destination->length ? source->length : destination->length;
         std::memmove(destination->data, source->data, size_t(copied));
         std::memset(destination->data + copied, ' ', size_t(destination->length - copied));
     } else if (source->temporary && owns_bytes(source) &&
@@ -188,34 +183,27 @@ runtime_string* string_assign(runtime_string* destination, runtime_string* sourc
     } else {
         assign_longer(destination, source);
     }
-    if (source->temporary)
-        string_free(source);
+    if (source->temporary) string_free(source);
     conventional_store_descriptor(destination);
     return destination;
 }
 
 runtime_string* string_concat(runtime_string* left, runtime_string* right) {
-    if (!left || !right)
-        return left ? left : right;
-    if (right->length <= 0)
-        return left;
-    if (left->length <= 0)
-        return right;
+    if (!left || !right) return left ? left : right;
+    if (right->length <= 0) return left;
+    if (left->length <= 0) return right;
     int64_t total = int64_t{left->length} + right->length;
     runtime_string* s = string_new(uint32_t(total), true);
     // string_new may have compacted the pool: the operands' data is read only now.
     std::memcpy(s->data, left->data, size_t(left->length));
     std::memcpy(s->data + left->length, right->data, size_t(right->length));
-    if (left->temporary)
-        string_free(left);
-    if (right != left && right->temporary)
-        string_free(right);
+    if (left->temporary) string_free(left);
+    if (right != left && right->temporary) string_free(right);
     return s;
 }
 
 void string_free(runtime_string* s) {
-    if (!s || s->length < 0)
-        return;
+    if (!s || s->length < 0) return;
     // No file record buffers exist to detach from.
     s->field_link = nullptr;
     temporary_remove(s);
@@ -231,10 +219,8 @@ void string_free(runtime_string* s) {
 int32_t string_equal(const runtime_string* left, const runtime_string* right) {
     int32_t left_length = left && left->length > 0 ? left->length : 0;
     int32_t right_length = right && right->length > 0 ? right->length : 0;
-    if (left_length != right_length)
-        return 0;
-    if (left_length == 0)
-        return -1;
+    if (left_length != right_length) return 0;
+    if (left_length == 0) return -1;
     return std::memcmp(left->data, right->data, size_t(left_length)) == 0 ? -1 : 0;
 }
 

@@ -15,8 +15,7 @@ runtime_string* take_record() {
     if (!strings.current_block || strings.block_used == records_per_block) {
         // The free stack shares the record supply's code: both hand out records.
         auto* block = static_cast<record_block*>(strings_calloc(1, sizeof(record_block)));
-        if (!block)
-            strings_out_of_memory(error_memory_string_records);
+        if (!block) strings_out_of_memory(error_memory_string_records);
         block->previous = strings.current_block;
         strings.current_block = block;
         strings.block_used = 0;
@@ -29,8 +28,7 @@ void release_record(runtime_string* s) {
         size_t capacity = strings.free_capacity * 2;
         auto* grown = static_cast<runtime_string**>(
             strings_realloc(strings.free_records, capacity * sizeof(runtime_string*)));
-        if (!grown)
-            strings_out_of_memory(error_memory_string_records);
+        if (!grown) strings_out_of_memory(error_memory_string_records);
         strings.free_records = grown;
         strings.free_capacity = capacity;
     }

@@ -14,8 +14,7 @@ namespace {
 runtime_string** new_slots(int32_t capacity, int32_t critical_code) {
     auto* slots = static_cast<runtime_string**>(
         strings_calloc(size_t(capacity) + 1, sizeof(runtime_string*)));
-    if (!slots)
-        strings_out_of_memory(critical_code);
+    if (!slots) strings_out_of_memory(critical_code);
     return slots;
 }
 
@@ -40,8 +39,7 @@ runtime_string* permanent_conventional(const char* text) {
 } // namespace
 
 void ensure_strings_initialised() {
-    if (!strings.initialised)
-        strings_init();
+    if (!strings.initialised) strings_init();
 }
 
 void strings_init() {
@@ -55,8 +53,7 @@ void strings_init() {
     strings.current_block->previous = nullptr;
     strings.pool_size = first_pool_size;
     strings.pool = static_cast<uint8_t*>(strings_malloc(strings.pool_size));
-    if (!strings.pool)
-        strings_out_of_memory(error_memory_main_pool);
+    if (!strings.pool) strings_out_of_memory(error_memory_main_pool);
     strings.main_list.slots = new_slots(first_list_capacity, error_memory_main_list);
     strings.main_list.capacity = first_list_capacity;
     strings.conventional_list.slots =
@@ -68,8 +65,7 @@ void strings_init() {
 }
 
 void strings_startup() {
-    if (!strings.initialised || strings.started)
-        strings_init();
+    if (!strings.initialised || strings.started) strings_init();
     std::memset(conventional_area(), 0, conventional_string_area_size);
     strings.conventional_used = conventional_first_offset;
     strings.descriptor_offset = conventional_string_area_size - conventional_reserved_top;
@@ -81,8 +77,7 @@ void strings_startup() {
 
 namespace {
 
-string_arena_view view_of(const string_list& list, const uint8_t* start, size_t size,
-                          size_t used) {
+string_arena_view view_of(const string_list& list, const uint8_t* start, size_t size, size_t used) {
     return string_arena_view{start, size, used, list.slots, list.count, list.capacity};
 }
 

@@ -17,26 +17,22 @@ runtime_string* transform_operand(runtime_string* s, int32_t offset, int32_t len
     runtime_string* result = string_new(uint32_t(length), true);
     // string_new may have compacted the pool: read the operand's data only now.
     std::memcpy(result->data, s->data + offset, size_t(length));
-    if (s->temporary)
-        string_free(s);
+    if (s->temporary) string_free(s);
     return result;
 }
 
 runtime_string* part(runtime_string* s, int32_t count, bool from_right) {
-    if (!s || s->length < 0)
-        return s;
+    if (!s || s->length < 0) return s;
     if (count < 0) {
         raise_error(error_illegal_function_call);
         return s;
     }
-    if (s->length == 0 || count >= s->length)
-        return s;
+    if (s->length == 0 || count >= s->length) return s;
     return transform_operand(s, from_right ? s->length - count : 0, count);
 }
 
 runtime_string* change_case(runtime_string* s, uint8_t first, uint8_t last, int shift) {
-    if (!s || s->length <= 0)
-        return s;
+    if (!s || s->length <= 0) return s;
     runtime_string* result = transform_operand(s, 0, s->length);
     for (int32_t i = 0; i < result->length; ++i)
         if (result->data[i] >= first && result->data[i] <= last)

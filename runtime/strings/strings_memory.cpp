@@ -15,23 +15,16 @@ memory_state memory;
 
 } // namespace
 
-void* strings_malloc(size_t bytes) {
-    return runtime_malloc(bytes);
-}
+void* strings_malloc(size_t bytes) { return runtime_malloc(bytes); }
 
-void* strings_calloc(size_t count, size_t size) {
-    return runtime_calloc(count, size);
-}
+void* strings_calloc(size_t count, size_t size) { return runtime_calloc(count, size); }
 
-void* strings_realloc(void* block, size_t bytes) {
-    return runtime_realloc(block, bytes);
-}
+void* strings_realloc(void* block, size_t bytes) { return runtime_realloc(block, bytes); }
 
 void strings_release_memory(void* block) { std::free(block); }
 
 void strings_out_of_memory(int32_t code) {
-    if (memory.critical_observer)
-        memory.critical_observer(code);
+    if (memory.critical_observer) memory.critical_observer(code);
     critical_error(code);
 }
 

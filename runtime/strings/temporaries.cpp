@@ -8,12 +8,10 @@
 void temporary_push(runtime_string* s) {
     if (strings.temporary_top > strings.temporary_capacity) {
         int64_t capacity = int64_t{strings.temporary_capacity} * 2;
-        if (capacity > INT32_MAX - 1)
-            strings_out_of_memory(error_memory_temporary_list);
-        auto* grown = static_cast<runtime_string**>(strings_realloc(
-            strings.temporaries, size_t(capacity + 1) * sizeof(runtime_string*)));
-        if (!grown)
-            strings_out_of_memory(error_memory_temporary_list);
+        if (capacity > INT32_MAX - 1) strings_out_of_memory(error_memory_temporary_list);
+        auto* grown = static_cast<runtime_string**>(
+            strings_realloc(strings.temporaries, size_t(capacity + 1) * sizeof(runtime_string*)));
+        if (!grown) strings_out_of_memory(error_memory_temporary_list);
         std::memset(grown + strings.temporary_capacity + 1, 0,
                     size_t(capacity - strings.temporary_capacity) * sizeof(runtime_string*));
         strings.temporaries = grown;
@@ -26,8 +24,7 @@ void temporary_push(runtime_string* s) {
 }
 
 void temporary_remove(runtime_string* s) {
-    if (s->temporary_index == 0)
-        return;
+    if (s->temporary_index == 0) return;
     strings.temporaries[s->temporary_index] = dead_slot();
     s->temporary_index = 0;
     s->temporary = 0;
@@ -50,12 +47,10 @@ int32_t temporary_mark() {
 }
 
 int32_t free_temporaries(int32_t mark, int32_t value) {
-    if (mark < 1)
-        mark = 1;
+    if (mark < 1) mark = 1;
     while (strings.temporary_top > mark) {
         runtime_string* s = strings.temporaries[--strings.temporary_top];
-        if (is_live(s))
-            string_free(s);
+        if (is_live(s)) string_free(s);
     }
     return value;
 }

@@ -22,12 +22,12 @@ const std::string tag = "(unique-tag:=/@*$+-)chain"; // the last 12 characters n
 
 struct chain_case {
     const char* name;
-    std::string line;            // the command line
-    std::string state_file;      // written before the start, relative to the start directory
-    std::string state_text;      // its contents; "@target" stands for the target directory
-    bool consumed;               // the file is gone and the working directory moved
-    std::string line_after;      // the command line afterwards
-    bool moved;                  // the working directory is the target afterwards
+    std::string line;       // the command line
+    std::string state_file; // written before the start, relative to the start directory
+    std::string state_text; // its contents; "@target" stands for the target directory
+    bool consumed;          // the file is gone and the working directory moved
+    std::string line_after; // the command line afterwards
+    bool moved;             // the working directory is the target afterwards
 };
 
 class chain_marker : public ::testing::TestWithParam<chain_case> {

@@ -39,8 +39,8 @@ struct reference_picture {
                 int iter = 0;
                 while (static_cast<long double>(zr) * zr + static_cast<long double>(zi) * zi < 4 &&
                        iter < 1000) {
-                    long double re = static_cast<long double>(zr) * zr -
-                                     static_cast<long double>(zi) * zi + x;
+                    long double re =
+                        static_cast<long double>(zr) * zr - static_cast<long double>(zi) * zi + x;
                     zi = static_cast<float>(2.0L * zr * zi + y);
                     zr = static_cast<float>(re);
                     ++iter;
@@ -77,15 +77,12 @@ struct recording_observer {
 
     void statement(int32_t line) {
         ++statements[line];
-        if (first_lines.size() < 200)
-            first_lines.push_back(line);
+        if (first_lines.size() < 200) first_lines.push_back(line);
     }
     void plotted(float x, float y, float iter, float colour) {
         const mandelbrot_variables& v = program_variables;
-        if (*v.x != x || *v.y != y || *v.iter != iter || *v.colour != colour)
-            ++storage_behind;
-        if (columns.empty() || x != last_x)
-            columns.emplace_back();
+        if (*v.x != x || *v.y != y || *v.iter != iter || *v.colour != colour) ++storage_behind;
+        if (columns.empty() || x != last_x) columns.emplace_back();
         last_x = x;
         columns.back().push_back({x, y, static_cast<int>(iter), static_cast<uint32_t>(colour)});
     }
@@ -193,8 +190,7 @@ TEST_F(mandelbrot_scan_test, every_statement_reaches_its_hook_check) {
             for (int32_t line : {23, 24, 25, 26, 27})
                 opening.push_back(line);
         opening.push_back(29);
-        if (s.iter == 1000)
-            opening.push_back(29);
+        if (s.iter == 1000) opening.push_back(29);
         opening.push_back(30);
     }
     ASSERT_GE(watch.first_lines.size(), opening.size());
@@ -209,11 +205,14 @@ TEST_F(mandelbrot_scan_test, every_statement_reaches_its_hook_check) {
             steps += s.iter;
             inside += s.iter == 1000;
         }
-    const std::map<int32_t, long> expected = {
-        {5, 2},           {6, 1},      {7, 1},      {8, 1},      {9, 1},      {11, 1},
-        {12, 1},          {14, 1},     {15, 1},     {17, 640},   {18, points}, {19, points},
-        {20, points},     {21, points}, {22, points}, {23, steps}, {24, steps}, {25, steps},
-        {26, steps},      {27, steps}, {29, points + inside},   {30, points}};
+    const std::map<int32_t, long> expected = {{5, 2},       {6, 1},       {7, 1},
+                                              {8, 1},       {9, 1},       {11, 1},
+                                              {12, 1},      {14, 1},      {15, 1},
+                                              {17, 640},    {18, points}, {19, points},
+                                              {20, points}, {21, points}, {22, points},
+                                              {23, steps},  {24, steps},  {25, steps},
+                                              {26, steps},  {27, steps},  {29, points + inside},
+                                              {30, points}};
     EXPECT_EQ(watch.statements, expected);
     EXPECT_EQ(watch.storage_behind, 0) << "plotted values not written through to storage";
 }

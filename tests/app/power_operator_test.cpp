@@ -17,8 +17,9 @@ bool same_bits(long double a, long double b) {
 // The squares the program takes are of single-precision values: the quick path must give
 // exactly what the library's pow gives.
 TEST(power_operator, squares_of_floats_equal_the_library_pow) {
-    const float edges[] = {0.0f, -0.0f, 1e-45f, -1e-45f, 1.17549435e-38f, 3.40282347e38f,
-                           -3.40282347e38f, INFINITY, -INFINITY, 0.1f, -2.5f, 1.4937569f};
+    const float edges[] = {0.0f,           -0.0f,           1e-45f,   -1e-45f,   1.17549435e-38f,
+                           3.40282347e38f, -3.40282347e38f, INFINITY, -INFINITY, 0.1f,
+                           -2.5f,          1.4937569f};
     for (float f : edges)
         ASSERT_TRUE(same_bits(power_operator(f, 2), std::pow(static_cast<double>(f), 2.0)))
             << "a = " << f;
@@ -28,13 +29,11 @@ TEST(power_operator, squares_of_floats_equal_the_library_pow) {
         uint32_t b = bits(random);
         float f;
         std::memcpy(&f, &b, sizeof f);
-        if (std::isnan(f))
-            continue;
+        if (std::isnan(f)) continue;
         long double want = std::pow(static_cast<double>(f), 2.0);
         long double got = power_operator(f, 2);
         long double generic = power_operator(static_cast<long double>(f), 2.0L);
-        ASSERT_TRUE(same_bits(got, want) || (std::isnan(want) && std::isnan(got)))
-            << "a = " << f;
+        ASSERT_TRUE(same_bits(got, want) || (std::isnan(want) && std::isnan(got))) << "a = " << f;
         ASSERT_TRUE(same_bits(generic, want) || (std::isnan(want) && std::isnan(generic)))
             << "a = " << f;
     }

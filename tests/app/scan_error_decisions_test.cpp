@@ -20,10 +20,10 @@ struct decision_case {
     int32_t occurrence;   // which check of that line
     bool start_in_set;    // the first point is moved to c = 0, which never escapes
     std::vector<answer> answers;
-    std::vector<int32_t> reports;    // lines the handler is called for
-    std::vector<int32_t> checks;     // hook checks from the trigger to the first plot
+    std::vector<int32_t> reports;     // lines the handler is called for
+    std::vector<int32_t> checks;      // hook checks from the trigger to the first plot
     std::vector<float> colours_at_29; // colour at each line 29 check up to that plot
-    float x, y;                      // the first point plotted
+    float x, y;                       // the first point plotted
     int iter;
     uint32_t colour;
     int32_t coordinate_mode; // of the screen after the scan
@@ -122,6 +122,8 @@ std::vector<int32_t> lines(std::initializer_list<int32_t> head, const std::vecto
     return all;
 }
 
+// One case per row, its fields in columns.
+// clang-format off
 const decision_case decision_cases[] = {
     // The window statement does nothing with an error pending; a retry makes it again.
     {"window_skipped", 14, 1, false, {{false, true}}, {14, 15}, lines({14, 15, 17, 18}, first_point),
@@ -156,6 +158,7 @@ const decision_case decision_cases[] = {
     {"line_29_colour_retried_with_error", 29, 1, false, {{true, true}}, {29, 29}, {29, 29},
      {33, 33}, -2.5f, -1.5f, 1, 33, 2},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(cases, scan_error_decisions, ::testing::ValuesIn(decision_cases),
                          [](const ::testing::TestParamInfo<decision_case>& param) {

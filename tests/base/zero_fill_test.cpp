@@ -24,11 +24,11 @@ TEST(zero_fill, clears_every_byte_and_nothing_beyond) {
         size_t bytes;
     };
     const case_ cases[] = {
-        {0, size},                 // whole pages only
-        {1, size - 2},             // partial pages at both ends
-        {page / 2, 3 * page},      // starts inside a page, ends inside one
-        {100, 200},                // inside one page
-        {page - 1, 2},             // across one page boundary, no whole page
+        {0, size},            // whole pages only
+        {1, size - 2},        // partial pages at both ends
+        {page / 2, 3 * page}, // starts inside a page, ends inside one
+        {100, 200},           // inside one page
+        {page - 1, 2},        // across one page boundary, no whole page
         {3 * page, 0},
     };
     for (const case_& c : cases) {

@@ -13,9 +13,7 @@ struct dispatched_event {
 };
 std::vector<dispatched_event> dispatched;
 
-void recording_handler_table(int32_t id, int32_t a, int32_t b) {
-    dispatched.push_back({id, a, b});
-}
+void recording_handler_table(int32_t id, int32_t a, int32_t b) { dispatched.push_back({id, a, b}); }
 
 class event_table_test : public lifecycle_test {
   protected:

@@ -1,5 +1,5 @@
-#include "runtime/platform/headless/headless.h"
 #include "runtime/core/handle_list.h"
+#include "runtime/platform/headless/headless.h"
 #include "runtime/testing/test_hooks.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +31,13 @@ struct owned_list {
 bool all_zero(const void* item, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(item);
     for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0)
-            return false;
+        if (bytes[i] != 0) return false;
     return true;
 }
 
 class handle_lists : public ::testing::TestWithParam<bool> {
-protected:
-    handle_list* make(int32_t size) {
-        return GetParam() ? list_new_locked(size) : list_new(size);
-    }
+  protected:
+    handle_list* make(int32_t size) { return GetParam() ? list_new_locked(size) : list_new(size); }
 };
 
 TEST_P(handle_lists, hands_out_indices_from_one_with_zeroed_items) {
@@ -116,8 +113,7 @@ TEST_P(handle_lists, items_of_any_size_are_aligned_and_keep_their_index_word_apa
             int32_t index = list_add(l.list);
             auto* item = static_cast<uint8_t*>(list_get(l.list, index));
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(item) % alignof(std::max_align_t), 0u);
-            if (size > 0)
-                std::memset(item, 0xFF, size_t(size));
+            if (size > 0) std::memset(item, 0xFF, size_t(size));
             EXPECT_EQ(list_index_of(l.list, item), index) << "size " << size;
         }
     }
@@ -189,8 +185,7 @@ TEST_P(handle_lists, every_allocation_failing_in_turn_loses_nothing) {
         int32_t more = list_add(l.list);
         EXPECT_GT(more, 0);
         EXPECT_NE(list_get(l.list, more), nullptr);
-        if (!failed)
-            break;
+        if (!failed) break;
         ASSERT_LT(n, 100);
     }
     EXPECT_GT(n, 5) << "blocks, tables and the free stack all allocate";
@@ -224,8 +219,7 @@ TEST(handle_list_threads, lookups_run_beside_additions_and_removals) {
         std::mt19937 rng(99);
         while (!done.load(std::memory_order_acquire)) {
             int32_t top = highest.load(std::memory_order_acquire);
-            if (top > 0)
-                list_remove(l.list, int32_t(rng() % uint32_t(top)) + 1);
+            if (top > 0) list_remove(l.list, int32_t(rng() % uint32_t(top)) + 1);
             std::this_thread::yield();
         }
     };
@@ -247,8 +241,7 @@ TEST(handle_list_threads, lookups_run_beside_additions_and_removals) {
         int32_t index = list_add(l.list);
         ASSERT_GT(index, 0);
         int32_t top = highest.load(std::memory_order_relaxed);
-        if (index > top)
-            highest.store(index, std::memory_order_release);
+        if (index > top) highest.store(index, std::memory_order_release);
     }
     // On a loaded machine the readers may only start now: let them look at least once.
     while (lookups.load(std::memory_order_relaxed) < 2)

@@ -31,8 +31,7 @@ time_base base_by_waiting(const timeline& t, int64_t clock_ms) {
 }
 
 int64_t time_of_day_ms(const time_base& base, int64_t clock_ms) {
-    return ((clock_ms - base.clock_start_ms + base.midnight_offset_ms) % day_ms + day_ms) %
-           day_ms;
+    return ((clock_ms - base.clock_start_ms + base.midnight_offset_ms) % day_ms + day_ms) % day_ms;
 }
 
 TEST(time_base_from, gives_the_time_of_day_that_waiting_for_a_new_second_gives) {

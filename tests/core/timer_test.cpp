@@ -6,13 +6,9 @@
 namespace {
 
 std::vector<int32_t> timer_dispatches;
-void recording_handler_table(int32_t id, int32_t, int32_t) {
-    timer_dispatches.push_back(id);
-}
+void recording_handler_table(int32_t id, int32_t, int32_t) { timer_dispatches.push_back(id); }
 
-timer_event_record& timer_slot(int32_t slot) {
-    return timer_events.timer_event_table.load()[slot];
-}
+timer_event_record& timer_slot(int32_t slot) { return timer_events.timer_event_table.load()[slot]; }
 
 // Timer rules on slot 0 with passes at chosen times; no thread involved.
 class timer_rules : public lifecycle_test {

@@ -20,9 +20,9 @@ TEST(bios_ticks_at, counts_18_2_per_second_since_midnight_and_wraps) {
     const tick_case cases[] = {
         {0, 0, 0, 0},
         {1000, 0, 0, 18},
-        {5000, 2000, 0, 54},              // only the time since start-up counts
-        {999, 0, 86'399'000, 1'572'479},  // 23:59:59.999
-        {1000, 0, 86'399'000, 0},         // midnight
+        {5000, 2000, 0, 54},             // only the time since start-up counts
+        {999, 0, 86'399'000, 1'572'479}, // 23:59:59.999
+        {1000, 0, 86'399'000, 0},        // midnight
         {1001, 0, 86'399'000, 0},
         {56'000, 1'000, 86'399'000, 982}, // 54 s past midnight
     };
@@ -34,7 +34,8 @@ TEST(bios_ticks_at, counts_18_2_per_second_since_midnight_and_wraps) {
 TEST(bios_clock_upkeep, stores_the_low_three_bytes_and_leaves_the_fourth) {
     const time_base saved = clock_base;
     clock_base.clock_start_ms = 0;
-    clock_base.midnight_offset_ms = static_cast<int32_t>(50'000'000 - platform::millisecond_clock());
+    clock_base.midnight_offset_ms =
+        static_cast<int32_t>(50'000'000 - platform::millisecond_clock());
     conventional_memory[bios_tick_count + 3] = 0xA5;
     bios_clock_upkeep();
     uint32_t ticks = conventional_memory[bios_tick_count] |
@@ -50,7 +51,7 @@ TEST(bios_clock_upkeep, stores_the_low_three_bytes_and_leaves_the_fourth) {
 namespace {
 
 class display_pass : public frame_fixture {
-protected:
+  protected:
     void SetUp() override {
         frame_fixture::SetUp();
         page_ = make_graphics_page(16, 8, 8);
@@ -109,7 +110,7 @@ TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
         bool ends;
     };
     const end_case cases[] = {
-        {0, 0, 0, false}, {1, 0, 0, true}, {0, 1, 0, true},
+        {0, 0, 0, false}, {1, 0, 0, true},  {0, 1, 0, true},
         {0, 2, 0, true},  {0, 1, 1, false}, {1, 1, 1, true},
     };
     for (const end_case& c : cases) {
@@ -160,7 +161,7 @@ constexpr lock_key_operations fake_lock_keys = {
 };
 
 class lock_key_sync_test : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         set_toggles(0, 0, 0);
         fake_keyboard::held.clear();

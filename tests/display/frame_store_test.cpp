@@ -26,13 +26,12 @@ store_snapshot snapshot_store() {
 
 bool same_store(const store_snapshot& a, const store_snapshot& b) {
     for (int32_t i = 0; i < 3; ++i)
-        if (a.state[i] != b.state[i] || a.stamp[i] != b.stamp[i])
-            return false;
+        if (a.state[i] != b.state[i] || a.stamp[i] != b.stamp[i]) return false;
     return a.counter == b.counter && a.latest == b.latest;
 }
 
 class frame_store_fixture : public frame_fixture {
-protected:
+  protected:
     void SetUp() override {
         frame_fixture::SetUp();
         page_ = make_graphics_page(16, 8, 8);
@@ -121,9 +120,9 @@ TEST_F(frame_store_fixture, builds_and_takes_keep_one_builder_and_one_shown_slot
         bool is_new;
     };
     const step steps[] = {
-        {'b', 0, false}, {'t', 1, true},  {'t', 1, false}, {'b', 0, false}, {'b', 0, false},
-        {'t', 3, true},  {'b', 0, false}, {'b', 0, false}, {'b', 0, false}, {'t', 6, true},
-        {'b', 0, false}, {'t', 7, true},
+        {'b', 0, false}, {'t', 1, true}, {'t', 1, false}, {'b', 0, false},
+        {'b', 0, false}, {'t', 3, true}, {'b', 0, false}, {'b', 0, false},
+        {'b', 0, false}, {'t', 6, true}, {'b', 0, false}, {'t', 7, true},
     };
     bool taken_once = false;
     for (const step& s : steps) {

@@ -61,8 +61,7 @@ inline std::unique_ptr<test_page> make_text_page(int32_t columns, int32_t rows, 
     return page;
 }
 
-inline std::unique_ptr<test_page> make_graphics_page(int32_t width, int32_t height,
-                                                     int32_t bits) {
+inline std::unique_ptr<test_page> make_graphics_page(int32_t width, int32_t height, int32_t bits) {
     auto page = std::make_unique<test_page>();
     image_record& r = page->record;
     r.in_use = 1;
@@ -82,7 +81,7 @@ inline uint32_t pixel(const software_frame& frame, int32_t x, int32_t y) {
 }
 
 class frame_fixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memcpy(saved_8x8_, font_tables.glyph_table_8x8, sizeof saved_8x8_);
         std::memcpy(saved_8x16_, font_tables.glyph_table_8x16, sizeof saved_8x16_);
@@ -130,7 +129,7 @@ protected:
         return frames.frame_store[index < 0 ? 0 : index];
     }
 
-private:
-  uint8_t saved_8x8_[sizeof font_tables.glyph_table_8x8] = {};
-  uint8_t saved_8x16_[sizeof font_tables.glyph_table_8x16] = {};
+  private:
+    uint8_t saved_8x8_[sizeof font_tables.glyph_table_8x8] = {};
+    uint8_t saved_8x16_[sizeof font_tables.glyph_table_8x16] = {};
 };

@@ -13,14 +13,13 @@ struct font_case {
 };
 
 constexpr font_case font_cases[] = {
-    {8, 8, 8, true, 0},     {9, 16, 8, true, 0},     {14, 8, 14, false, 1},
+    {8, 8, 8, true, 0},     {9, 16, 8, true, 0},   {14, 8, 14, false, 1},
     {15, 16, 14, false, 1}, {16, 8, 16, false, 0}, {17, 16, 16, false, 0},
 };
 
 const font_case& font_case_of(int32_t font) {
     for (const font_case& f : font_cases)
-        if (f.font == font)
-            return f;
+        if (f.font == font) return f;
     return font_cases[4];
 }
 
@@ -57,8 +56,7 @@ uint32_t expected_pixel(const test_page& page, int32_t px, int32_t py, int32_t b
                   .glyph_table_8x16[c * 128 + (glyph_row + f.first_glyph_row) * 8 + glyph_column];
     uint32_t foreground = a & 15;
     uint32_t background = (a >> 4) & 7;
-    if ((a & 0x80) && blink_phase)
-        foreground = background;
+    if ((a & 0x80) && blink_phase) foreground = background;
     return test_colour(ink ? foreground : background);
 }
 
@@ -86,10 +84,8 @@ std::vector<int32_t> rows_in_colour(const software_frame& frame, int32_t x, int3
     for (int32_t row = 0; row < cell_height; ++row) {
         bool all = true;
         for (int32_t column = 0; column < cell_width; ++column)
-            all = all && pixel(frame, x * cell_width + column,
-                                             y * cell_height + row) == colour;
-        if (all)
-            rows.push_back(row);
+            all = all && pixel(frame, x * cell_width + column, y * cell_height + row) == colour;
+        if (all) rows.push_back(row);
     }
     return rows;
 }

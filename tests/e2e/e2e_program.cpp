@@ -16,14 +16,14 @@
 #include "runtime/core/hook.h"
 #include "runtime/lifecycle/program_end.h"
 #include "runtime/lifecycle/startup.h"
-#include "runtime/platform/x11/x11_backend.h"
 #include "runtime/platform/platform.h"
+#include "runtime/platform/x11/x11_backend.h"
 #include "runtime/platform/x11/x11_session.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/pixel_access.h"
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -78,8 +78,7 @@ void e2e_program() {
     timing_observer watch;
     watch.column_delay_ms = number_from_environment("MANDEL_E2E_COLUMN_DELAY_MS");
     watch.error_line = number_from_environment("MANDEL_E2E_ERROR_LINE");
-    if (watch.column_delay_ms > 0)
-        wait_for_window();
+    if (watch.column_delay_ms > 0) wait_for_window();
     if (int32_t delay_ms = number_from_environment("MANDEL_E2E_PAINT_WHEN_PAUSED_MS"))
         std::thread(paint_when_paused, delay_ms).detach();
     mandelbrot_scan(watch);

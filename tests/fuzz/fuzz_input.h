@@ -11,7 +11,8 @@
 class fuzz_input {
   public:
     fuzz_input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    explicit fuzz_input(const std::vector<uint8_t>& bytes) : fuzz_input(bytes.data(), bytes.size()) {}
+    explicit fuzz_input(const std::vector<uint8_t>& bytes)
+        : fuzz_input(bytes.data(), bytes.size()) {}
 
     // True once every byte is used; the runs stop there, so the input's length bounds them.
     bool empty() const { return at_ >= size_; }
@@ -30,8 +31,7 @@ class fuzz_input {
     }
     bool chance(uint32_t one_in) { return below(one_in) == 0; }
     uint32_t word() { return next(4); }
-    template <class item, size_t count>
-    const item& pick(const item (&items)[count]) {
+    template <class item, size_t count> const item& pick(const item (&items)[count]) {
         return items[below(uint32_t(count))];
     }
 

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-template <class fixture>
-class fuzz_session : public fixture {
+template <class fixture> class fuzz_session : public fixture {
   public:
     fuzz_session() { this->SetUp(); }
     ~fuzz_session() override { this->TearDown(); }

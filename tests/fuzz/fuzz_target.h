@@ -2,9 +2,9 @@
 // the first failed check prints where and why and aborts, so the fuzzer keeps the input.
 #pragma once
 
+#include "runtime/platform/headless/headless.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_session.h"
-#include "runtime/platform/headless/headless.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -25,8 +25,7 @@ class abort_on_failure : public ::testing::ScopedFakeTestPartResultReporter {
 };
 
 // Runs steps::run on a fresh steps fixture with the fuzzer's bytes.
-template <class steps>
-int run_fuzz_input(const uint8_t* data, size_t size) {
+template <class steps> int run_fuzz_input(const uint8_t* data, size_t size) {
     abort_on_failure reporter;
     platform::use_backend(headless::backend());
     fuzz_session<steps> session;

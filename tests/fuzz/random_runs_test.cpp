@@ -20,9 +20,8 @@ namespace {
 std::vector<std::filesystem::path> corpus_of(const char* target) {
     std::vector<std::filesystem::path> files;
     std::error_code failure;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(MANDEL_FUZZ_CORPUS) / target,
-                                             failure))
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(MANDEL_FUZZ_CORPUS) / target, failure))
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
@@ -34,8 +33,7 @@ std::vector<uint8_t> bytes_of_file(const std::filesystem::path& file) {
 }
 
 // Runs every input of the target's corpus on a fresh fixture.
-template <class steps>
-void run_corpus(const char* target) {
+template <class steps> void run_corpus(const char* target) {
     std::vector<std::filesystem::path> files = corpus_of(target);
     ASSERT_FALSE(files.empty()) << "no corpus for " << target << " in " << MANDEL_FUZZ_CORPUS;
     for (const std::filesystem::path& file : files) {
@@ -48,18 +46,10 @@ void run_corpus(const char* target) {
     }
 }
 
-TEST(fuzz_corpus, keyboard) {
-    run_corpus<keyboard_steps>("keyboard");
-}
-TEST(fuzz_corpus, strings) {
-    run_corpus<string_steps>("strings");
-}
-TEST(fuzz_corpus, printing) {
-    run_corpus<printing_steps>("printing");
-}
-TEST(fuzz_corpus, screens) {
-    run_corpus<screen_steps>("screens");
-}
+TEST(fuzz_corpus, keyboard) { run_corpus<keyboard_steps>("keyboard"); }
+TEST(fuzz_corpus, strings) { run_corpus<string_steps>("strings"); }
+TEST(fuzz_corpus, printing) { run_corpus<printing_steps>("printing"); }
+TEST(fuzz_corpus, screens) { run_corpus<screen_steps>("screens"); }
 
 TEST_F(keyboard_steps, random_input_keeps_the_state_valid) {
     std::vector<uint8_t> bytes = seeded_bytes(20240607, 48000);

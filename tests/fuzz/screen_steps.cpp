@@ -53,8 +53,8 @@ image_handle screen_steps::any_handle(fuzz_input& input) {
     case 3:
         return input.between(-2, 9); // page numbers
     case 4: {
-        static const int32_t edges[] = {INT_MIN, -INT_MAX, -8388608, -8388609, -16777216, 65535,
-                                        65536,   INT_MAX};
+        static const int32_t edges[] = {INT_MIN,   -INT_MAX, -8388608, -8388609,
+                                        -16777216, 65535,    65536,    INT_MAX};
         return input.pick(edges);
     }
     default:
@@ -62,9 +62,7 @@ image_handle screen_steps::any_handle(fuzz_input& input) {
     }
 }
 
-float any_float(fuzz_input& input) {
-    return std::bit_cast<float>(input.word());
-}
+float any_float(fuzz_input& input) { return std::bit_cast<float>(input.word()); }
 
 float screen_steps::any_coordinate(fuzz_input& input) {
     if (input.chance(8)) return any_float(input); // NaN, infinities, huge values
@@ -108,7 +106,8 @@ void screen_steps::release(fuzz_input& input) {
         EXPECT_EQ(image_at(index), nullptr);
         images_.erase(index);
     } else {
-        EXPECT_NE(error(), 0u) << "free_image(" << handle << ", " << given << ") freed a screen page";
+        EXPECT_NE(error(), 0u) << "free_image(" << handle << ", " << given
+                               << ") freed a screen page";
     }
 }
 

@@ -32,7 +32,7 @@ void report_critical(int32_t code) {
 }
 
 class string_model {
-public:
+  public:
     explicit string_model(fuzz_input& input) : input_(input), content_(input.word()) {
         strings_test_set_critical_observer(report_critical);
         strings_startup();
@@ -64,7 +64,7 @@ public:
         return counts;
     }
 
-private:
+  private:
     fuzz_input& input_;
     std::mt19937 content_; // the bytes of the strings: their values matter less than their sizes
     bool grown_ = false;
@@ -83,8 +83,7 @@ private:
         std::string bytes(length, '\0');
         uint32_t word = 0;
         for (size_t i = 0; i < length; ++i) {
-            if (i % 4 == 0)
-                word = uint32_t(content_());
+            if (i % 4 == 0) word = uint32_t(content_());
             auto byte = uint8_t(word >> (8 * (i % 4)));
             bytes[i] = text ? char('A' + byte % 58) : char(byte);
         }
@@ -92,8 +91,7 @@ private:
     }
 
     size_t random_length() {
-        if (chance(12))
-            return 20000 + pick(80000); // large: forces compaction and pool growth
+        if (chance(12)) return 20000 + pick(80000); // large: forces compaction and pool growth
         return chance(4) ? pick(120) : pick(12);
     }
 
@@ -103,8 +101,7 @@ private:
                 t.model = std::move(model);
                 return;
             }
-        if (s->temporary)
-            temps_.push_back({s, std::move(model)});
+        if (s->temporary) temps_.push_back({s, std::move(model)});
     }
 
     void forget(const runtime_string* s) {
@@ -115,11 +112,9 @@ private:
 
     tracked& any_variable() {
         size_t i = pick(main_vars_.size() + conventional_vars_.size() + fixed_vars_.size());
-        if (i < main_vars_.size())
-            return main_vars_[i];
+        if (i < main_vars_.size()) return main_vars_[i];
         i -= main_vars_.size();
-        if (i < conventional_vars_.size())
-            return conventional_vars_[i];
+        if (i < conventional_vars_.size()) return conventional_vars_[i];
         return fixed_vars_[i - conventional_vars_.size()];
     }
 
@@ -137,8 +132,8 @@ private:
     tracked fresh(bool conventional) {
         size_t length = conventional ? pick(chance(3) ? 600 : 40) : random_length();
         std::string bytes = random_bytes(length, false);
-        runtime_string* s = conventional ? conventional_string(bytes, true)
-                                         : main_string(bytes, true);
+        runtime_string* s =
+            conventional ? conventional_string(bytes, true) : main_string(bytes, true);
         remember(s, bytes);
         return {s, bytes};
     }
@@ -163,8 +158,8 @@ private:
 
     // One transforming function applied to a; kind 0 left, 1 right, 2 upper, 3 lower.
     tracked transform(tracked a, size_t kind, size_t count) {
-        bool in_place = a.s->temporary && !a.s->read_only && !a.s->fixed_length &&
-                        !a.s->in_conventional_memory;
+        bool in_place =
+            a.s->temporary && !a.s->read_only && !a.s->fixed_length && !a.s->in_conventional_memory;
         std::string model = a.model;
         bool unchanged = model.empty() || (kind < 2 && count >= model.size());
         runtime_string* r = nullptr;
@@ -208,8 +203,8 @@ private:
         std::string fixed_model = (c.model + std::string(6, ' ')).substr(0, 6);
         free_statement(temporaries);
         runtime_string* result = string_new(0, false);
-        runtime_string* joined = string_concat(string_concat(local_main, local_conventional),
-                                               local_fixed);
+        runtime_string* joined =
+            string_concat(string_concat(local_main, local_conventional), local_fixed);
         std::string model = a.model + b.model + fixed_model;
         string_assign(result, joined);
         string_free(local_main);
@@ -250,11 +245,10 @@ private:
     }
 
     void free_statement(int32_t mark) {
-        temps_.erase(std::remove_if(temps_.begin(), temps_.end(),
-                                    [mark](const tracked& t) {
-                                        return t.s->temporary_index >= mark;
-                                    }),
-                     temps_.end());
+        temps_.erase(
+            std::remove_if(temps_.begin(), temps_.end(),
+                           [mark](const tracked& t) { return t.s->temporary_index >= mark; }),
+            temps_.end());
         EXPECT_EQ(free_temporaries(mark, 77), 77);
     }
 
@@ -274,10 +268,8 @@ private:
         } else if (longer && !destination->fixed_length) {
             ++(destination->data == old_data ? in_place_ : relocations_);
         }
-        if (consumed)
-            forget(source.s);
-        if (!destination->fixed_length)
-            return source.model;
+        if (consumed) forget(source.s);
+        if (!destination->fixed_length) return source.model;
         size_t length = size_t(destination->length);
         return (source.model + std::string(length, ' ')).substr(0, length);
     }
@@ -294,14 +286,14 @@ private:
         string_arena_view arena =
             conventional ? strings_test_conventional_area() : strings_test_main_pool();
         size_t room = arena.size - arena.used;
-        if (room < 200 || room > (size_t(4) << 20))
-            return;
+        if (room < 200 || room > (size_t(4) << 20)) return;
         size_t filler_length = room - 100 - (conventional ? 0 : pool_slack_bytes);
-        runtime_string* filler = conventional ? string_new_conventional(uint32_t(filler_length), false)
-                                              : string_new(uint32_t(filler_length), false);
+        runtime_string* filler = conventional
+                                     ? string_new_conventional(uint32_t(filler_length), false)
+                                     : string_new(uint32_t(filler_length), false);
         std::string bytes = random_bytes(pick(50), false);
-        runtime_string* tail = conventional ? conventional_string(bytes, true)
-                                            : main_string(bytes, true);
+        runtime_string* tail =
+            conventional ? conventional_string(bytes, true) : main_string(bytes, true);
         remember(tail, bytes);
         string_free(filler);
     }
@@ -372,8 +364,7 @@ private:
             free_statement(1);
             break;
         }
-        if (temps_.size() > 60)
-            free_statement(1);
+        if (temps_.size() > 60) free_statement(1);
     }
 
     void check_values(const std::vector<tracked>& values, const char* what, int step) {

@@ -10,7 +10,7 @@
 namespace {
 
 class poll_key_test : public keyboard_test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         static bool strings_ready = false;
         if (!strings_ready) {
@@ -33,12 +33,11 @@ protected:
     static std::string poll() {
         runtime_string* s = poll_key();
         EXPECT_NE(s, nullptr);
-        if (s == nullptr)
-            return "?";
+        if (s == nullptr) return "?";
         return std::string(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));
     }
 
-private:
+  private:
     int32_t mark_ = 0;
 };
 

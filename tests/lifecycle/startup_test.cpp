@@ -114,7 +114,8 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     // clock, it gives the time of day now, to within scheduling delays.
     timespec now_wall{};
     clock_gettime(CLOCK_REALTIME, &now_wall);
-    int64_t counted = clock_base.midnight_offset_ms + (platform::millisecond_clock() - clock_base.clock_start_ms);
+    int64_t counted =
+        clock_base.midnight_offset_ms + (platform::millisecond_clock() - clock_base.clock_start_ms);
     tm local{};
     ASSERT_NE(localtime_r(&now_wall.tv_sec, &local), nullptr);
     int64_t now_ms = local.tm_hour * 3600000LL + local.tm_min * 60000LL + local.tm_sec * 1000LL +

@@ -10,9 +10,7 @@ namespace {
 constexpr float nan_value = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf_value = std::numeric_limits<float>::infinity();
 
-uint8_t pixel(int x, int y) {
-    return pages.write_page->pixels[y * pages.write_page->width + x];
-}
+uint8_t pixel(int x, int y) { return pages.write_page->pixels[y * pages.write_page->width + x]; }
 
 // Every pixel that differs from zero, as y * width + x.
 std::vector<int> lit_pixels() {

@@ -287,7 +287,7 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(hook.stopped_threads.load() & stopped_program_parked, stopped_program_parked)
             << "the program thread hangs in the hold";
-        program.detach();                     // a parked thread never returns
+        program.detach(); // a parked thread never returns
         EXPECT_EQ(pages.display_page_index,
                   shown); // the screen was never changed under the builder
     }

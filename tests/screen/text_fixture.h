@@ -97,9 +97,7 @@ class guarded_page {
 
 // Pixel values of a drawn picture on a 1-byte page: never 0 or 15, so any text pixel
 // stands out.
-inline uint8_t picture(int x, int y) {
-    return uint8_t(100 + (x * 7 + y * 3) % 50);
-}
+inline uint8_t picture(int x, int y) { return uint8_t(100 + (x * 7 + y * 3) % 50); }
 
 inline void paint_picture(guarded_page& page) {
     for (int y = 0; y < page.record.height; ++y)
@@ -149,8 +147,10 @@ class text_print_fixture : public ::testing::Test {
         std::copy(saved_widths_.begin(), saved_widths_.end(), font_tables.font_width_table);
         std::copy(saved_heights_.begin(), saved_heights_.end(), font_tables.font_height_table);
         std::copy(saved_flags_.begin(), saved_flags_.end(), font_tables.font_flag_table);
-        std::memcpy(font_tables.glyph_table_8x8, saved_8x8_.data(), sizeof font_tables.glyph_table_8x8);
-        std::memcpy(font_tables.glyph_table_8x16, saved_8x16_.data(), sizeof font_tables.glyph_table_8x16);
+        std::memcpy(font_tables.glyph_table_8x8, saved_8x8_.data(),
+                    sizeof font_tables.glyph_table_8x8);
+        std::memcpy(font_tables.glyph_table_8x16, saved_8x16_.data(),
+                    sizeof font_tables.glyph_table_8x16);
         text_output.control_characters_off = 0;
         reset_state(errors);
         reset_state(hook);

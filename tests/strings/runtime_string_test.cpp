@@ -64,11 +64,11 @@ TEST_F(temporaries, text_and_bytes_make_read_only_temporaries_without_copying) {
         const void* data;
         int32_t length;
     };
-    for (const made& m : {made{string_from_text(text), text, 5},
-                          made{string_from_bytes(bytes, 3), bytes, 3},
-                          made{string_from_text(nullptr), nullptr, 0},
-                          made{string_from_bytes(nullptr, 4), nullptr, 0},
-                          made{string_from_bytes(bytes, -7), nullptr, 0}}) {
+    for (const made& m :
+         {made{string_from_text(text), text, 5}, made{string_from_bytes(bytes, 3), bytes, 3},
+          made{string_from_text(nullptr), nullptr, 0},
+          made{string_from_bytes(nullptr, 4), nullptr, 0},
+          made{string_from_bytes(bytes, -7), nullptr, 0}}) {
         EXPECT_EQ(m.s->read_only, 1);
         EXPECT_EQ(m.s->temporary, 1);
         EXPECT_EQ(m.s->length, m.length);
@@ -165,8 +165,8 @@ TEST_F(main_pool, freeing_twice_is_ignored) {
 }
 
 TEST_F(main_pool, compaction_closes_gaps_above_32_bytes_and_keeps_contents) {
-    runtime_string* a = main_string("first", false);      // at 0
-    runtime_string* x = main_string("xx", false);         // at 37: 32 bytes above a's end
+    runtime_string* a = main_string("first", false); // at 0
+    runtime_string* x = main_string("xx", false);    // at 37: 32 bytes above a's end
     runtime_string* gap = main_string(std::string(100, 'g'), false);
     runtime_string* b = main_string("second", false);
     size_t room = strings_test_main_pool().size - strings_test_main_pool().used;
@@ -252,8 +252,7 @@ TEST_F(main_pool, a_full_list_is_compacted_in_order_and_grows_when_half_live) {
             EXPECT_EQ(bytes_of(kept[k].first), text_of(kept[k].second));
             string_free(kept[k].first);
         }
-        if (::testing::Test::HasFailure())
-            return;
+        if (::testing::Test::HasFailure()) return;
         expect_consistent();
     }
 }

@@ -8,7 +8,7 @@
 namespace {
 
 class static_area : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { static_area_init(); }
 };
 

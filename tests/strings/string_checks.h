@@ -19,15 +19,13 @@ inline std::string bytes_of(const runtime_string* s) {
 
 inline runtime_string* main_string(const std::string& text, bool temporary) {
     runtime_string* s = string_new(uint32_t(text.size()), temporary);
-    if (!text.empty())
-        std::memcpy(s->data, text.data(), text.size());
+    if (!text.empty()) std::memcpy(s->data, text.data(), text.size());
     return s;
 }
 
 inline runtime_string* conventional_string(const std::string& text, bool temporary) {
     runtime_string* s = string_new_conventional(uint32_t(text.size()), temporary);
-    if (!text.empty())
-        std::memcpy(s->data, text.data(), text.size());
+    if (!text.empty()) std::memcpy(s->data, text.data(), text.size());
     return s;
 }
 
@@ -56,8 +54,7 @@ inline std::set<const runtime_string*> check_arena(const string_arena_view& aren
     for (int32_t i = 0; i < arena.count; ++i) {
         const runtime_string* s = arena.slots[i];
         EXPECT_NE(s, nullptr) << "slot " << i;
-        if (!s || strings_test_is_dead_slot(s))
-            continue;
+        if (!s || strings_test_is_dead_slot(s)) continue;
         EXPECT_TRUE(live.insert(s).second) << "string in two slots, slot " << i;
         EXPECT_EQ(s->list_index, i);
         EXPECT_EQ(s->in_conventional_memory, conventional ? 1 : 0);
@@ -85,11 +82,9 @@ inline std::set<const runtime_string*> check_temporaries() {
     EXPECT_FALSE(strings_test_is_dead_slot(strings_test_temporary_slot(0)));
     for (int32_t i = 1; i < top; ++i) {
         const runtime_string* s = strings_test_temporary_slot(i);
-        if (strings_test_is_dead_slot(s))
-            continue;
+        if (strings_test_is_dead_slot(s)) continue;
         EXPECT_NE(s, nullptr) << "temporary slot " << i;
-        if (!s)
-            continue;
+        if (!s) continue;
         EXPECT_TRUE(live.insert(s).second);
         EXPECT_EQ(s->temporary_index, i);
         EXPECT_EQ(s->temporary, 1);
@@ -101,6 +96,6 @@ inline std::set<const runtime_string*> check_temporaries() {
 }
 
 class strings_test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { strings_startup(); }
 };

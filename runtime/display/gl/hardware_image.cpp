@@ -10,7 +10,6 @@
 
 #include <vector>
 
-
 namespace {
 
 struct gl_state {
@@ -178,9 +177,7 @@ void select_window_target(int32_t w, int32_t h) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void forget_projection() {
-    gl.projection_ready = 0;
-}
+void forget_projection() { gl.projection_ready = 0; }
 
 void draw_hardware_image(const destination_rectangle& d, pixel_rectangle dst, int32_t handle,
                          pixel_rectangle src, bool blend, bool smooth) {

@@ -11,7 +11,6 @@
 
 struct handle_list;
 
-
 // Makes the list unless start-up has, and forgets all cached GL state.
 void hardware_images_startup();
 

@@ -7,8 +7,8 @@
 #include "runtime/core/hook.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/hardware_image.h"
-#include "runtime/display/presentation.h"
 #include "runtime/display/hardware_images.h"
+#include "runtime/display/presentation.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/x11/window_manager.h"
@@ -38,9 +38,7 @@ struct window_host_state {
 };
 window_host_state host;
 
-void to_keyboard(int32_t type, int32_t a, int32_t b) {
-    window_message_hook(type, a, b);
-}
+void to_keyboard(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
 
 // Messages the wire hook caught, in the order they arrived, before anything that could
 // depend on them.
@@ -140,7 +138,8 @@ void present() {
 
     p.presented_stamp = frames.latest_frame_stamp.load(std::memory_order_acquire);
     // While paused, frames are drawn but not shown: the window keeps its last picture.
-    if ((hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) == 0) glutSwapBuffers();
+    if ((hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) == 0)
+        glutSwapBuffers();
 }
 
 } // namespace

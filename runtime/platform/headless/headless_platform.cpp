@@ -61,12 +61,12 @@ void set_window_modifiers(int modifiers) {
 
 namespace headless {
 
-using platform::system_key;
-using platform::key_toggled;
-using platform::key_down;
-using platform::box_yes_no;
-using platform::answer_yes;
 using platform::answer_ok;
+using platform::answer_yes;
+using platform::box_yes_no;
+using platform::key_down;
+using platform::key_toggled;
+using platform::system_key;
 
 int message_box(const char* text, const char* caption, uint32_t style) {
     std::lock_guard guard(state().lock);

@@ -9,8 +9,7 @@
 
 bool write_frame_png(const char* path, const uint32_t* pixels, int32_t width, int32_t height,
                      std::string* error) {
-    if (!pixels || width < 1 || height < 1 ||
-        int64_t{width} * height > INT32_MAX / 3) {
+    if (!pixels || width < 1 || height < 1 || int64_t{width} * height > INT32_MAX / 3) {
         *error = "no frame to write";
         return false;
     }

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct snapshot_watch {
-    int32_t phase = 0;     // 0 before the prompt, 1 letting a running build pass, 2 waiting, 3 done
-    uint64_t mark = 0;     // latest_frame_stamp the wanted frame must be newer than
+    int32_t phase = 0; // 0 before the prompt, 1 letting a running build pass, 2 waiting, 3 done
+    uint64_t mark = 0; // latest_frame_stamp the wanted frame must be newer than
 };
 
 // One presentation step: takes the newest frame. Returns the slot (state shown) that shows

@@ -64,12 +64,11 @@ int window_host_preflight(int argc, char** argv) {
         return 2;
     }
     return answer_command_request(
-        request,
-        "Usage: mandelbrot-snapshot [FILE.png]\n"
-        "       mandelbrot-snapshot --help | --version\n"
-        "Runs the Mandelbrot program without a window and writes the finished picture\n"
-        "with its prompt to FILE.png (default mandelbrot.png), a 640 x 480 RGB image.\n"
-        "A relative path is taken from the directory the command was started in.\n");
+        request, "Usage: mandelbrot-snapshot [FILE.png]\n"
+                 "       mandelbrot-snapshot --help | --version\n"
+                 "Runs the Mandelbrot program without a window and writes the finished picture\n"
+                 "with its prompt to FILE.png (default mandelbrot.png), a 640 x 480 RGB image.\n"
+                 "A relative path is taken from the directory the command was started in.\n");
 }
 
 void window_host_run(int argc, char** argv) {
@@ -82,8 +81,7 @@ void window_host_run(int argc, char** argv) {
     for (;;) {
         platform::sleep_ms(16);
         int32_t slot = snapshot_step(&watch);
-        if (slot < 0)
-            continue;
+        if (slot < 0) continue;
         const software_frame& frame = frames.frame_store[slot];
         std::string error;
         if (!write_frame_png(path.c_str(), frame.pixels, frame.width, frame.height, &error)) {

@@ -144,6 +144,4 @@ void adapted_keys_down(const key_down_now* keys, int32_t count, key_message_targ
     release_keys_not_down(down_codes.data(), down_count);
 }
 
-void adapted_keys_reset() {
-    pressed_keys.fill({});
-}
+void adapted_keys_reset() { pressed_keys.fill({}); }

@@ -39,4 +39,3 @@ struct key_down_now {
     uint32_t keysym;
 };
 void adapted_keys_down(const key_down_now* keys, int32_t count, key_message_target message);
-

@@ -374,12 +374,12 @@ int run(box_window& b) {
 
 namespace x11 {
 
-using platform::box_yes_no;
-using platform::answer_yes;
+using platform::answer_failed;
 using platform::answer_no;
 using platform::answer_ok;
-using platform::answer_failed;
+using platform::answer_yes;
 using platform::box_system_modal;
+using platform::box_yes_no;
 
 int message_box(const char* text, const char* caption, uint32_t style) {
     x11_threads_init();
@@ -404,8 +404,7 @@ int message_box(const char* text, const char* caption, uint32_t style) {
     layout(b, style);
     create_window(b);
     const int answer = run(b);
-    if (!b.destroyed)
-        XDestroyWindow(d, b.window);
+    if (!b.destroyed) XDestroyWindow(d, b.window);
     XFreeGC(d, b.gc);
     if (font_loaded)
         XFreeFont(d, b.font);

@@ -74,9 +74,7 @@ void push(const hook_event& e) {
     hook.head.store(h + 1, std::memory_order_release);
 }
 
-bool ours(const XEvent* event) {
-    return event->xany.window == hook.window;
-}
+bool ours(const XEvent* event) { return event->xany.window == hook.window; }
 
 bool on_client_message(const XEvent& event) {
     if (!ours(&event) || event.xclient.message_type != hook.protocols ||

@@ -47,9 +47,7 @@ struct key_reader {
 };
 key_reader reader;
 
-int key_index(platform::system_key key) {
-    return static_cast<int>(key);
-}
+int key_index(platform::system_key key) { return static_cast<int>(key); }
 
 struct lock_indicator {
     platform::system_key key;
@@ -142,9 +140,9 @@ Display* reader_display() {
 
 namespace x11 {
 
-using platform::system_key;
-using platform::key_toggled;
 using platform::key_down;
+using platform::key_toggled;
+using platform::system_key;
 
 int key_state(system_key key) {
     const int index = key_index(key);

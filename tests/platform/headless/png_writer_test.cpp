@@ -12,9 +12,7 @@
 
 namespace {
 
-std::string temp_png_path() {
-    return "/tmp/mandel_png_test_" + std::to_string(getpid()) + ".png";
-}
+std::string temp_png_path() { return "/tmp/mandel_png_test_" + std::to_string(getpid()) + ".png"; }
 
 } // namespace
 
@@ -61,7 +59,7 @@ TEST(write_frame_png, reports_a_path_it_cannot_write) {
 namespace {
 
 class snapshot_test : public frame_fixture {
-protected:
+  protected:
     void TearDown() override {
         reset_state(display_flags);
         frame_fixture::TearDown();
@@ -77,15 +75,15 @@ TEST_F(snapshot_test, takes_the_first_frame_built_after_the_prompt) {
     show(page.get());
     snapshot_watch watch;
 
-    ASSERT_GE(build(), 0);                 // picture with the prompt, stamp 1
-    EXPECT_EQ(snapshot_step(&watch), -1);  // shown, but the prompt is not announced yet
+    ASSERT_GE(build(), 0);                // picture with the prompt, stamp 1
+    EXPECT_EQ(snapshot_step(&watch), -1); // shown, but the prompt is not announced yet
     display_flags.end_prompt_waiting.store(1);
     EXPECT_EQ(snapshot_step(&watch), -1);
     EXPECT_EQ(snapshot_step(&watch), -1);
 
-    EXPECT_EQ(build(), -1);                // nothing changed: stamp 2 released
-    EXPECT_EQ(snapshot_step(&watch), -1);  // builds from now on start after the prompt
-    int32_t built = build();               // asked for even though nothing changed
+    EXPECT_EQ(build(), -1);               // nothing changed: stamp 2 released
+    EXPECT_EQ(snapshot_step(&watch), -1); // builds from now on start after the prompt
+    int32_t built = build();              // asked for even though nothing changed
     ASSERT_GE(built, 0);
     int32_t slot = snapshot_step(&watch);
     ASSERT_EQ(slot, built);

@@ -20,20 +20,12 @@ constexpr int ctrl = key_modifier_ctrl;
 constexpr int alt = key_modifier_alt;
 constexpr int num = key_modifier_num_lock;
 
-constexpr window_key character(int32_t c) {
-    return {window_key::character, c};
-}
-constexpr window_key special(int32_t id) {
-    return {window_key::special, id};
-}
-constexpr window_key message(int32_t code) {
-    return {window_key::message, code};
-}
+constexpr window_key character(int32_t c) { return {window_key::character, c}; }
+constexpr window_key special(int32_t id) { return {window_key::special, id}; }
+constexpr window_key message(int32_t code) { return {window_key::message, code}; }
 constexpr window_key nothing{};
 
-void to_hook(int32_t type, int32_t a, int32_t b) {
-    window_message_hook(type, a, b);
-}
+void to_hook(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
 
 // Keycodes of the stock PC keymap.
 constexpr uint8_t keycode_shift_l = 50, keycode_ctrl_l = 37, keycode_alt_l = 64;

@@ -15,10 +15,10 @@
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/window_host_gl.h"
 #include "runtime/display/presentation.h"
-#include "runtime/platform/x11/x11_backend.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
+#include "runtime/platform/x11/x11_backend.h"
 #include "runtime/platform/x11/x11_session.h"
 
 #include <X11/Xlib.h>
@@ -81,7 +81,8 @@ std::vector<uint32_t> frame_pixels;
             frame_pixels[static_cast<size_t>(y * 640 + x)] = y >= 440  ? 0xFF00FF00u
                                                              : x < 320 ? 0xFFFF0000u
                                                                        : 0xFF0000FFu;
-    frames.frame_store[0] = software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
+    frames.frame_store[0] =
+        software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
     frames.latest_frame_stamp.store(1);
     platform::window_host_run(argc, argv);
 }
