@@ -1,7 +1,8 @@
-// Filling new image records for a screen mode, creating images with owned storage, and
-// freeing them by handle.
+// Filling new image records for a screen mode, creating images with owned storage, and a
+// page's font with the text rows and columns it gives.
 #include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
+#include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
 #include "runtime/screen/plot.h"
@@ -121,26 +122,27 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode) {
     return index;
 }
 
-void free_image(image_handle handle, uint32_t passed) {
-    if (error_pending()) return;
-    int32_t index = pages.write_page_index;
-    if (passed & free_image_passed_handle) {
-        if (handle >= 0) {
-            raise_error(error_illegal_function_call);
-            return;
-        }
-        // Hardware images are not made on this program's road; their handles resolve to
-        // error_invalid_handle like any other index never handed out.
-        index = resolve_image_handle(handle);
-        if (!index) return;
-    }
-    image_record* r = image_at(index);
-    if (!r) return;
-    if (r->storage_flags & screen_page) {
-        raise_error(error_illegal_function_call);
-        return;
-    }
-    if (index == pages.write_page_index) set_write_page(display_page_handle());
-    if (index == pages.source_page_index) set_source_page(display_page_handle());
-    destroy_image(index);
+namespace {
+// A font without metrics counts as one-pixel cells.
+int32_t at_least_one(int32_t value) { return value > 0 ? value : 1; }
+} // namespace
+
+int32_t page_text_rows(const image_record* record) {
+    if (record->text_surface) return record->height;
+    return record->height / at_least_one(font_cell_height(record->font));
+}
+
+int32_t page_text_columns(const image_record* record) {
+    if (record->text_surface) return record->width;
+    return record->width / at_least_one(font_cell_width(record->font));
+}
+
+int32_t set_page_font(int32_t font, image_record* record) {
+    record->font = font;
+    record->cursor_column = 1;
+    record->cursor_row = 1;
+    record->text_top_row = 1;
+    int32_t rows = page_text_rows(record);
+    record->text_bottom_row = static_cast<int16_t>(rows - 1 < 1 ? 1 : rows - 1);
+    return 1;
 }

@@ -1,6 +1,7 @@
 // The image table: records in fixed chunks of 4096 that never move once allocated (the
 // display loop reads the display page's record while the table grows), the free index
-// stack, index allocation, and destroying an image with the storage it owns.
+// stack, index allocation, destroying an image with the storage it owns, and the storage of
+// the current screen's page table.
 #include "runtime/base/allocation.h"
 #include "runtime/core/error.h"
 #include "runtime/screen/image.h"
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+
+image_state pages;
 
 namespace {
 constexpr int32_t chunk_records = 4096;
@@ -114,3 +117,21 @@ void destroy_image(int32_t index) {
 }
 
 int32_t image_next_unused_index() { return table.next_unused_index; }
+
+int32_t page_table_reserve(int32_t entries) {
+    if (entries <= pages.page_count) return 1;
+    if (entries > pages.page_table_capacity) {
+        int64_t wanted = entries < 64 ? 64 : entries + entries / 2;
+        if (wanted > max_page_number + 1) wanted = max_page_number + 1;
+        if (wanted < entries) return 0;
+        auto* grown =
+            static_cast<int32_t*>(runtime_realloc(pages.page_table, wanted * sizeof(int32_t)));
+        if (!grown) return 0;
+        pages.page_table = grown;
+        pages.page_table_capacity = static_cast<int32_t>(wanted);
+    }
+    std::memset(pages.page_table + pages.page_count, 0,
+                (entries - pages.page_count) * sizeof(int32_t));
+    pages.page_count = entries;
+    return 1;
+}
