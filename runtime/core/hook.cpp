@@ -20,6 +20,11 @@ void park_program_thread() {
         platform::sleep_ms(16);
 }
 
+void hold_wait_or_park(hold_word& hold, const std::atomic<int32_t>* worker_running) {
+    if (exiting() || hold_wait_for_grant(hold, worker_running) == hold_wait_result::abandoned)
+        park_program_thread();
+}
+
 void reset_state(hook_state& state) {
     const hook_state start;
     const auto restore = [](auto& field, const auto& start_value) {

@@ -4,6 +4,8 @@
 // the timer thread and the program thread; park_program_thread runs on the program thread.
 #pragma once
 
+#include "runtime/base/hold.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -58,6 +60,11 @@ void reset_state(hook_state& state);
 // Marks the program thread stopped (stopped_program_parked) and sleeps until the display
 // loop ends the process.
 [[noreturn]] void park_program_thread();
+
+// The program thread's wait for a hold it has requested (hold.h). Once the process is ending
+// no grant will come, so the thread parks instead; returns when granted, or at once when
+// worker_running is given and reads 0.
+void hold_wait_or_park(hold_word& hold, const std::atomic<int32_t>* worker_running);
 
 // Checked by compiled code after every statement. Relaxed is enough here: a set request
 // leads into statement_hook, whose own acquire loads see what the requester published.

@@ -41,9 +41,7 @@ void copy_record(const timer_event_record& from, timer_event_record& to) {
 void take_timer_hold() {
     hold_request(timer_events.timer_table_hold);
     timer_thread_wake();
-    if (hook.exit_in_progress.load(std::memory_order_acquire) != 0 ||
-        hold_wait_for_grant(timer_events.timer_table_hold, nullptr) == hold_wait_result::abandoned)
-        park_program_thread();
+    hold_wait_or_park(timer_events.timer_table_hold, nullptr);
 }
 
 // Adds one record at the end and answers its slot number.

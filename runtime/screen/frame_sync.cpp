@@ -16,10 +16,7 @@ bool frame_builder_running() {
 // program thread parks instead of waiting for ever.
 void frame_build_hold_acquire() {
     hold_request_if_idle(frame_sync.frame_build_hold);
-    if (hook.exit_in_progress.load(std::memory_order_acquire) != 0 ||
-        hold_wait_for_grant(frame_sync.frame_build_hold, &frame_sync.display_loop_running) ==
-            hold_wait_result::abandoned)
-        park_program_thread();
+    hold_wait_or_park(frame_sync.frame_build_hold, &frame_sync.display_loop_running);
 }
 
 void frame_build_hold_release() { hold_release(frame_sync.frame_build_hold); }

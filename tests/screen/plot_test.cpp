@@ -138,8 +138,9 @@ TEST_F(screen_test, huge_and_nan_coordinates_store_nothing) {
     EXPECT_EQ(error(), 0u);
 }
 
-TEST_F(screen_test, view_port_clips_and_offsets) {
-    make_renderer_screen();
+namespace {
+// A 100x50 view port at (100, 100) on the write page, its origin at the port.
+graphics_state_block& set_view_port_100_100() {
     graphics_state_block& g = pages.write_page->graphics;
     g.coordinate_mode = coordinates_view_port;
     g.view_x1 = 100;
@@ -148,6 +149,13 @@ TEST_F(screen_test, view_port_clips_and_offsets) {
     g.view_y2 = 149;
     g.view_offset_x = 100;
     g.view_offset_y = 100;
+    return g;
+}
+} // namespace
+
+TEST_F(screen_test, view_port_clips_and_offsets) {
+    make_renderer_screen();
+    set_view_port_100_100();
     plot_point(0, 0, 1, point_passed_colour);
     plot_point(99, 49, 2, point_passed_colour);
     plot_point(100, 0, 3, point_passed_colour);
@@ -161,14 +169,7 @@ TEST_F(screen_test, view_port_clips_and_offsets) {
 // the port in force with the cursor where it was in pixels.
 TEST_F(screen_test, set_window_on_a_view_port) {
     make_renderer_screen();
-    graphics_state_block& g = pages.write_page->graphics;
-    g.coordinate_mode = coordinates_view_port;
-    g.view_x1 = 100;
-    g.view_y1 = 100;
-    g.view_x2 = 199;
-    g.view_y2 = 149;
-    g.view_offset_x = 100;
-    g.view_offset_y = 100;
+    graphics_state_block& g = set_view_port_100_100();
     set_window(0, 0, 10, 5, window_passed_corners);
     ASSERT_EQ(error(), 0u);
     EXPECT_EQ(g.coordinate_mode, coordinates_window);
