@@ -111,9 +111,9 @@ void present() {
         note_resize_answered();
     const window_plan plan = plan_window(fw, fh, platform::millisecond_clock());
     if (plan.reshape != 0) {
-        // A maximised window keeps its size: it has to leave that state first.
-        host.resize_mark = window_manager_leave_maximised();
         glutReshapeWindow(fw, fh);
+        // Asked for at once, and out of the maximised state, which would keep the size.
+        host.resize_mark = window_manager_request_size(fw, fh);
         glutPostRedisplay();
     }
     if (plan.full_screen != 0) glutFullScreen();

@@ -1,4 +1,5 @@
-// Leaving the maximised state through _NET_WM_STATE, and the configure-notification
+// Size requests (leaving the maximised state through _NET_WM_STATE first), and the
+// configure-notification
 // watcher: a wire-event handler that records the serial of every ConfigureNotify of the
 // window and passes the event on unchanged.
 #include "runtime/platform/x11/window_manager.h"
@@ -48,7 +49,7 @@ void window_manager_watch(Display* display, Window window) {
     wire_hook_handle(display, ConfigureNotify, on_configure_notify);
 }
 
-uint64_t window_manager_leave_maximised() {
+uint64_t window_manager_request_size(int32_t width, int32_t height) {
     Display* d = watch.display;
     if (d == nullptr) return 0;
     XLockDisplay(d);
@@ -64,6 +65,7 @@ uint64_t window_manager_leave_maximised() {
     event.xclient.data.l[3] = 1; // from an application
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
+    XResizeWindow(d, watch.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XUnlockDisplay(d);
     XFlush(d);
     return mark;

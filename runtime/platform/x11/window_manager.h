@@ -1,5 +1,5 @@
-// The program window and the window manager: taking the window out of the maximised state
-// before its size is asked for, and noticing that a configure request has been answered.
+// The program window and the window manager: asking for the window's size (out of the
+// maximised state first), and noticing that a configure request has been answered.
 // A window manager answers every configure request, with the new geometry or, when it
 // keeps the window as it is (a maximised or tiled window), with a synthetic
 // ConfigureNotify; without one, the X server answers with a real one.
@@ -15,9 +15,12 @@
 // once, on the window thread, after the window exists.
 void window_manager_watch(Display* display, Window window);
 
-// Asks the window manager to leave the maximised state, as the first part of a size
-// request. Returns the mark from which an answer counts.
-uint64_t window_manager_leave_maximised();
+// Asks the window manager to leave the maximised state, then asks for width x height at
+// once: the window library sends its own request only after the display callback, which
+// on a software GL driver first compiles and draws. Call after glutReshapeWindow, which
+// leaves full screen first; the library's later request for the same size changes
+// nothing. Returns the mark from which an answer counts.
+uint64_t window_manager_request_size(int32_t width, int32_t height);
 
 // True once a configure notification for the window (real or synthetic) was generated
 // after the server had processed the request at mark.
