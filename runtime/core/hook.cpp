@@ -11,8 +11,20 @@ bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) !=
 
 } // namespace
 
+void note_stopped(uint32_t bit) {
+    hook.stopped_threads.fetch_or(bit, std::memory_order_acq_rel);
+    hook.stopped_threads.notify_all();
+}
+
+void wait_for_stopped_threads() {
+    constexpr uint32_t both = stopped_program_parked | stopped_timer_ended;
+    for (uint32_t seen = hook.stopped_threads.load(std::memory_order_acquire); seen != both;
+         seen = hook.stopped_threads.load(std::memory_order_acquire))
+        hook.stopped_threads.wait(seen, std::memory_order_acquire);
+}
+
 void park_program_thread() {
-    hook.stopped_threads.fetch_or(stopped_program_parked, std::memory_order_acq_rel);
+    note_stopped(stopped_program_parked);
     while (!exiting())
         platform::sleep_ms(16);
     // The display loop ends the process now.

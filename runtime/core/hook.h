@@ -37,8 +37,8 @@ struct hook_state {
     // The process is ending. Set once by the display loop before it ends the process; the
     // program thread parks and the timer thread returns when they see it.
     std::atomic<uint8_t> exit_in_progress{0};
-    // stopped_program_parked | stopped_timer_ended, each set by its own thread (fetch_or);
-    // the display loop waits for both before it ends the process.
+    // stopped_program_parked | stopped_timer_ended, each set by its own thread through
+    // note_stopped; the display loop waits for both before it ends the process.
     std::atomic<uint32_t> stopped_threads{0};
     // The program has finished or the stop key was pressed: set by the program thread or
     // the key callbacks; the display loop reads it.
@@ -56,6 +56,12 @@ extern hook_state hook;
 // earlier tests parked keep reading exit_in_progress, so the hook is never rebuilt under
 // them; chosen over the generic reset_state by overload resolution.
 void reset_state(hook_state& state);
+
+// Sets a bit of stopped_threads and wakes the display loop's wait for them.
+void note_stopped(uint32_t bit);
+
+// Waits until both bits of stopped_threads are set (display loop).
+void wait_for_stopped_threads();
 
 // Marks the program thread stopped (stopped_program_parked) and sleeps until the display
 // loop ends the process.

@@ -95,7 +95,7 @@ void timer_thread() {
         } while (interrupted);
         platform::sleep_ms(1);
         if (exiting()) {
-            hook.stopped_threads.fetch_or(stopped_timer_ended, std::memory_order_acq_rel);
+            note_stopped(stopped_timer_ended);
             return;
         }
         wait_for_work();

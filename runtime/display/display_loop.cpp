@@ -38,9 +38,7 @@ void display_exit_sequence() {
     hold_abandon(timer_events.timer_table_hold);
     hook.hook_request.store(1, std::memory_order_release);
     timer_thread_wake();
-    while (hook.stopped_threads.load(std::memory_order_acquire) !=
-           (stopped_program_parked | stopped_timer_ended))
-        platform::sleep_ms(16);
+    wait_for_stopped_threads();
     platform::process_exit(display_flags.exit_code.load(std::memory_order_acquire));
 }
 

@@ -225,10 +225,10 @@ TEST(display_exit_sequence, waits_for_both_threads_then_exits_with_exit_code) {
         std::thread([] {
             while (hook.exit_in_progress.load() == 0 || hook.hook_request.load() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            hook.stopped_threads.fetch_or(stopped_program_parked);
+            note_stopped(stopped_program_parked);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             display_flags.exit_code.store(7);
-            hook.stopped_threads.fetch_or(stopped_timer_ended);
+            note_stopped(stopped_timer_ended);
         }).detach();
         display_exit_sequence();
     };

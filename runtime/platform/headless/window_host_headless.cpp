@@ -79,7 +79,9 @@ void window_host_run(int argc, char** argv) {
         path = start_directory + "/" + path;
     snapshot_watch watch;
     for (;;) {
-        platform::sleep_ms(16);
+        // A presentation's pace while the picture is drawn; once the prompt waits, each
+        // frame build is taken at once, so that Enter comes before the prompt's first poll.
+        platform::sleep_ms(watch.phase == 0 ? 16 : 1);
         int32_t slot = snapshot_step(&watch);
         if (slot < 0) continue;
         const software_frame& frame = frames.frame_store[slot];
