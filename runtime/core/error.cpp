@@ -61,6 +61,8 @@ struct fault_reporter_state {
 fault_reporter_state fault_reporter;
 
 void* report_arithmetic_fault(void*) {
+    // Its own name: it would inherit the program thread's.
+    platform::name_thread("fault-report");
     while (sem_wait(&fault_reporter.wake) != 0) {
     }
     raise_error(error_division_by_zero); // critical: ends the process

@@ -65,9 +65,10 @@ bool is_lock(int index) {
     return false;
 }
 
-void open_reader() {
+// Takes the connection (nullptr: no display) and reads the key codes and lock state.
+void open_reader(Display* display) {
     reader.opened = true;
-    reader.display = XOpenDisplay(nullptr);
+    reader.display = display;
     if (reader.display == nullptr) return;
     Display* d = reader.display;
     const KeySym keysyms[key_count] = {XK_Shift_L,     XK_Shift_R,   XK_Control_L,
@@ -132,8 +133,18 @@ bool lock_is_on(int index) {
 // reader.lock.
 Display* reader_display() {
     x11_threads_init();
-    if (!reader.opened) open_reader();
+    if (!reader.opened) open_reader(XOpenDisplay(nullptr));
     return reader.display;
+}
+
+// The display check's connection becomes the reader's: closing it could make a server with
+// no other client reset, and the window's connection would then wait for the reset or fail.
+void adopt_reader_display(Display* display) {
+    const std::lock_guard<std::mutex> guard(reader.lock);
+    if (reader.opened)
+        XCloseDisplay(display);
+    else
+        open_reader(display);
 }
 
 } // namespace
@@ -173,14 +184,20 @@ bool display_available(std::string* reason) {
         std::mutex lock;
         std::condition_variable done;
         int opened = -1; // -1 still trying, 0 failed, 1 opened
+        bool given_up = false;
+        Display* display = nullptr;
     };
     auto shared = std::make_shared<attempt>();
     std::thread([shared] {
         Display* display = XOpenDisplay(nullptr);
-        const int opened = display != nullptr ? 1 : 0;
-        if (display != nullptr) XCloseDisplay(display);
-        const std::lock_guard<std::mutex> guard(shared->lock);
-        shared->opened = opened;
+        std::unique_lock<std::mutex> guard(shared->lock);
+        if (shared->given_up) {
+            guard.unlock();
+            if (display != nullptr) XCloseDisplay(display);
+            return;
+        }
+        shared->display = display;
+        shared->opened = display != nullptr ? 1 : 0;
         shared->done.notify_all();
     }).detach();
     constexpr int answer_seconds = 10;
@@ -189,6 +206,7 @@ bool display_available(std::string* reason) {
                           [&] { return shared->opened >= 0; });
     const std::string quoted = std::string("\"") + name + "\"";
     if (shared->opened < 0) {
+        shared->given_up = true;
         *reason = "the X display " + quoted + " did not answer within " +
                   std::to_string(answer_seconds) + " s";
         return false;
@@ -197,6 +215,9 @@ bool display_available(std::string* reason) {
         *reason = "cannot open the X display " + quoted;
         return false;
     }
+    Display* display = shared->display;
+    lock.unlock();
+    adopt_reader_display(display);
     return true;
 }
 
