@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Speed and memory figures of the real program, each the median of several runs:
 #   scripts/measure.sh [build directory, default build/release] [runs, default 5]
-# Needs the targets mandelbrot, mandelbrot-snapshot, mandelbrot-bench and
-# mandelbrot-bare-window. Windowed runs use a private Xvfb; headless runs use the snapshot.
+# Needs the targets mandelbrot, mandelbrot-snapshot, mandelbrot-bench, mandelbrot-bare-window
+# and mandel-x11-probe. Windowed runs use a private Xvfb; headless runs use the snapshot.
 # Prints "figure NAME VALUE" lines. Wall-clock figures follow the machine's load.
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
@@ -54,28 +54,29 @@ wait_for_idle_program() {
 
 peak_rss_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 
-# Polls every 10 ms until the window named $1 is $2 (w x h); prints the elapsed ms since $3.
-window_ready_after() {
-    local name=$1 size=$2 since=$3 info
-    for _ in $(seq 3000); do
-        info=$(xwininfo -name "$name" 2>/dev/null || true)
-        if [ -n "$info" ] && [ "$(echo "$info" |
-            awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "$size" ]; then
-            echo $(($(now_ms) - since))
-            return 0
-        fi
-        sleep 0.01
-    done
-    fail "no window '$name' of $size"
+# Starts a command ($3...) and prints the ms until its window named $1 is $2 (w x h), as
+# seen by a waiter that takes X events instead of polling, so it takes no processor time
+# from the start it times. The command's pid is left in launched_pid.
+launch_until_window() {
+    local name=$1 size=$2 waiter start
+    shift 2
+    coproc window_waiter { timeout 30 "$probe" waitsize "$name" "${size%x*}" "${size#*x}"; }
+    waiter=$window_waiter_PID
+    read -r -u "${window_waiter[0]}" _ || fail "the window waiter did not start"
+    start=$(now_ms)
+    "$@" >"$work_dir/launched.out" 2>&1 &
+    launched_pid=$!
+    started_pids+=("$launched_pid")
+    wait "$waiter" || fail "no window '$name' of $size: $(cat "$work_dir/launched.out")"
+    echo $(($(now_ms) - start))
 }
 
 windowed_run() {
     local start pid window times_before times_after key_at
     start=$(now_ms)
-    "$build/mandelbrot" >"$work_dir/program.out" 2>&1 &
-    pid=$!
-    started_pids+=("$pid")
-    echo "$(window_ready_after Untitled 640x480 "$start")" >>"$work_dir/start_ms"
+    launch_until_window Untitled 640x480 "$build/mandelbrot" >"$work_dir/ms"
+    pid=$launched_pid
+    cat "$work_dir/ms" >>"$work_dir/start_ms"
     wait_for_idle_program "$pid"
     echo $(($(now_ms) - start)) >>"$work_dir/picture_ms"
 
@@ -98,18 +99,18 @@ windowed_run() {
     xdotool key a
     while process_running "$pid"; do sleep 0.005; done
     echo $(($(now_ms) - key_at)) >>"$work_dir/exit_ms"
-    wait "$pid" || fail "exit code $?: $(cat "$work_dir/program.out")"
+    wait "$pid" || fail "exit code $?: $(cat "$work_dir/launched.out")"
 }
 
+# The bare window, plain (start time, memory) or with one texture drawn ($1 = --texture,
+# memory only); $2 names the figure files.
 bare_window_run() {
-    local start pid
-    start=$(now_ms)
-    "$build/mandelbrot-bare-window" >/dev/null 2>&1 &
-    pid=$!
-    started_pids+=("$pid")
-    window_ready_after "Bare window" 640x480 "$start" >/dev/null
+    local pid
+    launch_until_window "Bare window" 640x480 "$build/mandelbrot-bare-window" $1 >"$work_dir/ms"
+    pid=$launched_pid
+    cat "$work_dir/ms" >>"$work_dir/$2_start_ms"
     sleep 2
-    peak_rss_kb "$pid" >>"$work_dir/bare_rss_kb"
+    peak_rss_kb "$pid" >>"$work_dir/$2_rss_kb"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
@@ -135,7 +136,8 @@ start_xvfb
 for _ in $(seq "$runs"); do
     bench_run
     headless_run
-    bare_window_run
+    bare_window_run "" bare
+    bare_window_run --texture textured
     windowed_run
 done
 
@@ -146,6 +148,7 @@ echo "figure headless_process_ms $(m headless_ms)"
 echo "figure headless_over_bare_loop $(awk "BEGIN {printf \"%.2f\n\", $(m headless_ms) / $(m bare_cpu_ms)}")"
 echo "figure headless_peak_rss_kb $(m headless_rss_kb)"
 echo "figure windowed_start_to_640x480_ms $(m start_ms)"
+echo "figure bare_window_start_to_640x480_ms $(m bare_start_ms)"
 echo "figure windowed_start_to_finished_picture_ms $(m picture_ms)"
 echo "figure windowed_idle_workers_pct $(m idle_workers)"
 echo "figure windowed_idle_main_pct $(m idle_main)"
@@ -153,4 +156,6 @@ echo "figure windowed_idle_driver_pct $(m idle_driver)"
 echo "figure windowed_peak_rss_kb $(m rss_kb)"
 echo "figure bare_window_peak_rss_kb $(m bare_rss_kb)"
 echo "figure windowed_rss_over_bare_window $(awk "BEGIN {printf \"%.2f\n\", $(m rss_kb) / $(m bare_rss_kb)}")"
+echo "figure bare_textured_window_peak_rss_kb $(m textured_rss_kb)"
+echo "figure windowed_rss_over_bare_textured_window $(awk "BEGIN {printf \"%.2f\n\", $(m rss_kb) / $(m textured_rss_kb)}")"
 echo "figure windowed_key_to_exit_ms $(m exit_ms)"

@@ -12,6 +12,8 @@
 //   close <window id>             sends the window manager's close request to a window
 //   errors                        makes requests the server refuses (two alike, one other)
 //                                 and prints "alive" when it has lived through them
+//   waitsize <name> <w> <h>       prints "ready" and then, without polling, waits until a
+//                                 top-level window of that name has that size; exits then
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/window_host_gl.h"
 #include "runtime/display/presentation.h"
@@ -132,6 +134,45 @@ int send_close(char** argv) {
     return 0;
 }
 
+bool named_with_size(Display* d, Window w, const char* name, int width, int height) {
+    char* title = nullptr;
+    if (XFetchName(d, w, &title) == 0 || title == nullptr) return false;
+    const bool named = std::strcmp(title, name) == 0;
+    XFree(title);
+    XWindowAttributes a{};
+    return named && XGetWindowAttributes(d, w, &a) != 0 && a.width == width && a.height == height;
+}
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+// Event-driven, so that the measuring script takes no processor time from the program it
+// times. A window is looked at when it appears and whenever its name or size changes.
+int wait_for_size(char** argv) {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return 1;
+    XSetErrorHandler(ignore_errors); // a window may be gone before it is looked at
+    const char* name = argv[2];
+    const int width = std::atoi(argv[3]);
+    const int height = std::atoi(argv[4]);
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XSync(d, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+        Window w = 0;
+        if (event.type == CreateNotify) {
+            w = event.xcreatewindow.window;
+            XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+        } else if (event.type == ConfigureNotify || event.type == PropertyNotify) {
+            w = event.xany.window;
+        }
+        if (w != 0 && w != root && named_with_size(d, w, name, width, height)) return 0;
+    }
+}
+
 int provoke_errors() {
     x11_threads_init();
     Display* d = XOpenDisplay(nullptr);
@@ -159,6 +200,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "keys") == 0) return keys(1, argv);
     if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
     if (std::strcmp(action, "errors") == 0) return provoke_errors();
-    std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close|errors ...\n");
+    if (std::strcmp(action, "waitsize") == 0 && argc == 5) return wait_for_size(argv);
+    std::fprintf(stderr,
+                 "usage: x11_probe box|keystate|locks|present|keys|close|errors|waitsize ...\n");
     return 2;
 }
