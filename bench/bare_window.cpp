@@ -4,6 +4,7 @@
 // software frames through OpenGL does, so the GL driver compiles its texturing code too.
 #include <GL/freeglut.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +37,7 @@ void redisplay(int) {
 }
 
 void make_texture() {
-    const std::vector<GLuint> pixels(640 * 480, 0xff204080u);
+    const std::vector<GLuint> pixels(size_t{640} * 480, 0xff204080u);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

@@ -4,9 +4,11 @@
 // Also build_frame on unchanged and changed pages, graphics and text.
 #include "app/program/mandelbrot_program.h"
 #include "runtime/base/numeric.h"
+#include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/platform/headless/headless.h"
+#include "runtime/platform/platform.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"
 
@@ -52,6 +54,7 @@ uint64_t bare_scan(std::vector<uint8_t>& picture) {
 double scan_seconds = 0;
 double bare_seconds = 0;
 std::vector<std::pair<std::string, double>> frame_figures; // name, microseconds per build
+std::vector<std::pair<std::string, double>> idle_figures;  // name, percent of a core
 
 void prepare_runtime() {
     static const bool prepared = [] {
@@ -135,12 +138,32 @@ void frame_text_full_redraw(benchmark::State& state) {
     }
 }
 
+// A display-loop pass at the end prompt (an unchanged page), and the two sleeps alone that
+// set the pass's pace: the runtime's share of its idle processor time beside the cost of
+// the wake-ups themselves, which depends on the kernel and the machine.
+void display_pass_idle(benchmark::State& state) {
+    graphics_screen();
+    frame_sync.auto_display.store(1);
+    display_pass_state pass;
+    for (auto _ : state)
+        display_loop_pass(&pass);
+}
+
+void display_pass_sleeps_only(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::sleep_ms(15);
+        platform::sleep_ms(1);
+    }
+}
+
 BENCHMARK(scan_through_runtime)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(bare_escape_loop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(frame_unchanged)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(frame_changed)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(frame_text_one_cell)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(frame_text_full_redraw)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(display_pass_idle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(display_pass_sleeps_only)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // Figure names of the frame benchmarks, as the summary prints them.
 const std::pair<const char*, const char*> frame_names[] = {
@@ -149,6 +172,16 @@ const std::pair<const char*, const char*> frame_names[] = {
     {"frame_text_one_cell", "text_one_cell_us"},
     {"frame_text_full_redraw", "text_full_redraw_us"},
 };
+const std::pair<const char*, const char*> idle_names[] = {
+    {"display_pass_idle", "display_pass_pct"},
+    {"display_pass_sleeps_only", "sleeps_only_pct"},
+};
+
+// True when the run's name is the benchmark's, with its "/..." suffix.
+bool run_of(const std::string& run_name, const std::string& bench) {
+    return run_name.rfind(bench, 0) == 0 && run_name.size() > bench.size() &&
+           run_name[bench.size()] == '/';
+}
 
 // Keeps the per-iteration processor times of both runs for the closing ratio; they are
 // steadier than wall time on a shared machine.
@@ -167,10 +200,13 @@ class ratio_reporter : public benchmark::ConsoleReporter {
             else if (run.benchmark_name().rfind("bare_escape_loop", 0) == 0)
                 bare_seconds = per_iteration;
             for (const auto& [bench, figure] : frame_names)
-                if (run.benchmark_name().rfind(bench, 0) == 0 &&
-                    run.benchmark_name().size() > std::string(bench).size() &&
-                    run.benchmark_name()[std::string(bench).size()] == '/')
+                if (run_of(run.benchmark_name(), bench))
                     frame_figures.emplace_back(figure, per_iteration * 1e6);
+            // Processor time over wall time of the same passes.
+            for (const auto& [bench, figure] : idle_names)
+                if (run_of(run.benchmark_name(), bench) && run.real_accumulated_time > 0)
+                    idle_figures.emplace_back(figure, 100.0 * run.cpu_accumulated_time /
+                                                          run.real_accumulated_time);
         }
     }
 };
@@ -187,5 +223,7 @@ int main(int argc, char** argv) {
         std::printf("ratio scan %.3f\n", scan_seconds / bare_seconds);
     for (const auto& [figure, microseconds] : frame_figures)
         std::printf("frame %s %.1f\n", figure.c_str(), microseconds);
+    for (const auto& [figure, percent] : idle_figures)
+        std::printf("idle %s %.3f\n", figure.c_str(), percent);
     return 0;
 }

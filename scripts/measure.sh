@@ -125,11 +125,15 @@ headless_run() {
     tail -n1 "$work_dir/time.out" >>"$work_dir/headless_rss_kb"
 }
 
-# The scan against the bare loop, and the bare loop's time for the whole-process ratio.
+# The scan against the bare loop, the bare loop's time for the whole-process ratio, and an
+# idle display-loop pass against its two sleeps alone.
 bench_run() {
-    "$build/mandelbrot-bench" --benchmark_filter='scan|bare' >"$work_dir/bench.out" 2>/dev/null
+    "$build/mandelbrot-bench" --benchmark_filter='scan|bare|display_pass' \
+        >"$work_dir/bench.out" 2>/dev/null
     awk '/^ratio scan/ {print $3}' "$work_dir/bench.out" >>"$work_dir/ratio_scan"
     awk '/^bare_escape_loop/ {print $4}' "$work_dir/bench.out" >>"$work_dir/bare_cpu_ms"
+    awk '/^idle display_pass_pct/ {print $3}' "$work_dir/bench.out" >>"$work_dir/pass_pct"
+    awk '/^idle sleeps_only_pct/ {print $3}' "$work_dir/bench.out" >>"$work_dir/sleeps_pct"
 }
 
 start_xvfb
@@ -151,6 +155,8 @@ echo "figure windowed_start_to_640x480_ms $(m start_ms)"
 echo "figure bare_window_start_to_640x480_ms $(m bare_start_ms)"
 echo "figure windowed_start_to_finished_picture_ms $(m picture_ms)"
 echo "figure windowed_idle_workers_pct $(m idle_workers)"
+echo "figure display_pass_idle_pct $(m pass_pct)"
+echo "figure display_pass_sleeps_only_pct $(m sleeps_pct)"
 echo "figure windowed_idle_main_pct $(m idle_main)"
 echo "figure windowed_idle_driver_pct $(m idle_driver)"
 echo "figure windowed_peak_rss_kb $(m rss_kb)"
