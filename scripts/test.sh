@@ -17,19 +17,32 @@ soak_runs=${SOAK_RUNS:-10}
 programs=(mandelbrot mandelbrot-e2e-program mandelbrot-snapshot mandel-x11-probe)
 fuzz_targets=(keyboard strings printing screens)
 
-# ThreadSanitizer: the unit tests in one process (much quicker under the sanitizer than one
-# per test); the programs are built now for the end-to-end pass at the end.
+# The unit tests ($1) in $2 processes, each a share of the tests (GoogleTest's sharding),
+# so that both processors work: one process is much quicker under a sanitizer than one per
+# test, but leaves a processor idle.
+run_sharded() {
+    local binary=$1 shards=$2 pids=() status=0 shard
+    for ((shard = 0; shard < shards; shard++)); do
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$binary" --gtest_brief=1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    return "$status"
+}
+
+# ThreadSanitizer: the unit tests in two processes (more only compete for memory); the
+# programs are built now for the end-to-end pass at the end.
 cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
 cmake --build --preset tsan --target mandel_tests "${programs[@]}"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/mandel_tests --gtest_brief=1
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded build/tsan/mandel_tests 2
 
 # AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
-# in one process and one headless run of the program.
+# in four processes (a few slow tests make two shares uneven) and one headless run.
 cmake --preset asan-ubsan -DMANDEL_WERROR=ON >/dev/null
 cmake --build --preset asan-ubsan --target mandel_tests mandelbrot-snapshot \
     "${fuzz_targets[@]/#/mandel-fuzz-}"
 export UBSAN_OPTIONS=print_stacktrace=1
-build/asan-ubsan/mandel_tests --gtest_brief=1
+run_sharded build/asan-ubsan/mandel_tests 4
 (cd build/asan-ubsan && ./mandelbrot-snapshot snapshot.png)
 
 # Each fuzz target from its committed corpus for fuzz_seconds, two at a time; new inputs go
