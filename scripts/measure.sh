@@ -56,7 +56,8 @@ peak_rss_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 
 # Starts a command ($3...) and prints the ms until its window named $1 is $2 (w x h), as
 # seen by a waiter that takes X events instead of polling, so it takes no processor time
-# from the start it times. The command's pid is left in launched_pid.
+# from the start it times. The command's pid is left in launched_pid, its start (ms) in
+# launched_at.
 launch_until_window() {
     local name=$1 size=$2 waiter start
     shift 2
@@ -64,6 +65,7 @@ launch_until_window() {
     waiter=$window_waiter_PID
     read -r -u "${window_waiter[0]}" _ || fail "the window waiter did not start"
     start=$(now_ms)
+    launched_at=$start
     "$@" >"$work_dir/launched.out" 2>&1 &
     launched_pid=$!
     started_pids+=("$launched_pid")
@@ -72,13 +74,12 @@ launch_until_window() {
 }
 
 windowed_run() {
-    local start pid window times_before times_after key_at
-    start=$(now_ms)
+    local pid window times_before times_after key_at
     launch_until_window Untitled 640x480 "$build/mandelbrot" >"$work_dir/ms"
     pid=$launched_pid
     cat "$work_dir/ms" >>"$work_dir/start_ms"
     wait_for_idle_program "$pid"
-    echo $(($(now_ms) - start)) >>"$work_dir/picture_ms"
+    echo $(($(now_ms) - launched_at)) >>"$work_dir/picture_ms"
 
     times_before=($(thread_times "$pid"))
     sleep "$idle_seconds"
