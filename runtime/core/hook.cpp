@@ -5,12 +5,6 @@
 
 hook_state hook;
 
-namespace {
-
-bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) != 0; }
-
-} // namespace
-
 void note_stopped(uint32_t bit) {
     hook.stopped_threads.fetch_or(bit, std::memory_order_acq_rel);
     hook.stopped_threads.notify_all();

@@ -75,3 +75,6 @@ void hold_wait_or_park(hold_word& hold, const std::atomic<int32_t>* worker_runni
 // Checked by compiled code after every statement. Relaxed is enough here: a set request
 // leads into statement_hook, whose own acquire loads see what the requester published.
 inline bool hook_requested() { return hook.hook_request.load(std::memory_order_relaxed) != 0; }
+
+// The display loop has begun to end the process (exit_in_progress).
+inline bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) != 0; }

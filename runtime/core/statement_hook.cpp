@@ -9,8 +9,6 @@
 
 namespace {
 
-bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) != 0; }
-
 bool paused() {
     return (hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) != 0;
 }

@@ -21,8 +21,6 @@ uint64_t wakes_so_far() {
     return wake_count;
 }
 
-bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) != 0; }
-
 // Blocks while nothing can fall due, no hold is requested and the process is not ending.
 void wait_for_work() {
     const uint64_t seen = wakes_so_far();

@@ -40,7 +40,7 @@ void end_statement() {
 
     do {
         platform::sleep_ms(100);
-        if (hook.exit_in_progress.load(std::memory_order_acquire)) park_program_thread();
+        if (exiting()) park_program_thread();
     } while (!key_waiting(mark));
 
     hook.stop_request.store(1, std::memory_order_release);
