@@ -76,5 +76,10 @@ void hold_wait_or_park(hold_word& hold, const std::atomic<int32_t>* worker_runni
 // leads into statement_hook, whose own acquire loads see what the requester published.
 inline bool hook_requested() { return hook.hook_request.load(std::memory_order_relaxed) != 0; }
 
+// The pause key holds the program (program_paused).
+inline bool paused_by_key() {
+    return (hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) != 0;
+}
+
 // The display loop has begun to end the process (exit_in_progress).
 inline bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) != 0; }

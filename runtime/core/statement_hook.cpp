@@ -7,14 +7,6 @@
 #include "runtime/core/hook.h"
 #include "runtime/platform/platform.h"
 
-namespace {
-
-bool paused() {
-    return (hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) != 0;
-}
-
-} // namespace
-
 void show_error_dialog() {
     error_report report;
     build_error_report(errors.pending_error.load(std::memory_order_acquire), errors.error_line,
@@ -37,7 +29,7 @@ bool statement_hook(int32_t line) {
     hook.hook_request.store(0, std::memory_order_release);
     bool statement_retry = false;
 
-    while (paused() || exiting()) {
+    while (paused_by_key() || exiting()) {
         if (exiting()) park_program_thread();
         platform::sleep_ms(10);
     }

@@ -104,7 +104,7 @@ void process_press(int32_t code) {
         hook.hook_request.store(1, std::memory_order_release);
         return;
     }
-    if ((hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) != 0) {
+    if (paused_by_key()) {
         hook.program_paused.fetch_and(static_cast<uint8_t>(~paused_by_pause_key),
                                       std::memory_order_acq_rel);
         return;

@@ -138,8 +138,7 @@ void present() {
 
     p.presented_stamp = frames.latest_frame_stamp.load(std::memory_order_acquire);
     // While paused, frames are drawn but not shown: the window keeps its last picture.
-    if ((hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) == 0)
-        glutSwapBuffers();
+    if (!paused_by_key()) glutSwapBuffers();
 }
 
 } // namespace
