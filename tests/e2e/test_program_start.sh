@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a user meets first: --help and --version alone answer without a display, any other
-# command line is the program's own, and a display that cannot be opened ends the program
-# with exit code 1 and one last line on stderr instead of a crash or a hang.
+# command line is the program's own, and a display that cannot be opened or has no OpenGL
+# ends the program with exit code 1 and one last line on stderr instead of a crash or a hang.
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 
 # expect_answer <what> <argument> <first line of stdout>
@@ -53,6 +53,13 @@ started_pids+=($!)
 poll 10 test -s "$work_dir/locked_display" || fail "Xvfb with a cookie did not start"
 locked=":$(head -n1 "$work_dir/locked_display")"
 
+# A server without OpenGL, as some remote and VNC servers are.
+Xvfb -displayfd 5 -extension GLX -nolisten tcp 5>"$work_dir/plain_display" \
+    2>"$work_dir/plain_xvfb.log" &
+started_pids+=($!)
+poll 10 test -s "$work_dir/plain_display" || fail "Xvfb without GLX did not start"
+plain=":$(head -n1 "$work_dir/plain_display")"
+
 closed="127.0.0.1:$((closed_port - 6000))"
 silent="127.0.0.1:$((silent_port - 6000))"
 expect_no_display "DISPLAY unset" "no X display: DISPLAY is not set" -u DISPLAY
@@ -62,6 +69,8 @@ expect_no_display "the server refuses the client" "cannot open the X display \"$
     DISPLAY="$locked" XAUTHORITY=/dev/null
 expect_no_display "the server never answers" \
     "the X display \"$silent\" did not answer within 10 s" DISPLAY="$silent"
+expect_no_display "the server has no OpenGL" \
+    "the X display \"$plain\" has no OpenGL (GLX extension)" DISPLAY="$plain"
 
 # With any other command line, even one made of the two options, the program starts.
 start_xvfb

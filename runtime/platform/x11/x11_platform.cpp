@@ -217,6 +217,13 @@ bool display_available(std::string* reason) {
     }
     Display* display = shared->display;
     lock.unlock();
+    // Without GLX freeglut would end the process with its own message once the window opens.
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(display, "GLX", &opcode, &event, &error)) {
+        XCloseDisplay(display);
+        *reason = "the X display " + quoted + " has no OpenGL (GLX extension)";
+        return false;
+    }
     adopt_reader_display(display);
     return true;
 }
