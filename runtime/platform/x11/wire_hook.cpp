@@ -109,6 +109,7 @@ int modifiers_of(unsigned state) {
     if ((state & ControlMask) != 0) modifiers |= key_modifier_ctrl;
     if ((state & hook.alt_mask) != 0) modifiers |= key_modifier_alt;
     if ((state & hook.num_lock_mask) != 0) modifiers |= key_modifier_num_lock;
+    if ((state & LockMask) != 0) modifiers |= key_modifier_caps_lock;
     return modifiers;
 }
 
