@@ -13,13 +13,15 @@ id=$(wait_for_window '^Untitled$')
 wait_for_size "$id" 640x480
 timeout 5 xdotool windowfocus --sync "$id" || fail "the probe window took no focus"
 
+# One change after the other; each key types something else in the layout before it, so a
+# layout kept too long fails.
 # what | layout change | key typed (xdotool looks it up in the layout now active) | key-hit code
 cases=(
     "us,ru with its second group locked|setxkbmap -layout us,ru && \"\$probe\" group 1|Cyrillic_ef|97"
     "us,gr with its second group locked|setxkbmap -layout us,gr && \"\$probe\" group 1|Greek_alpha|224"
     "us,gr back on its first group|\"\$probe\" group 0|a|97"
     "a keymap change by xmodmap|xmodmap -e 'keycode 38 = Greek_alpha'|Greek_alpha|224"
-    "a new keymap by setxkbmap|setxkbmap -layout gr|Greek_alpha|224"
+    "a new keymap by setxkbmap|setxkbmap -layout ru|Cyrillic_ef|97"
 )
 # The key-hit lines after the first $1.
 hits_after() {

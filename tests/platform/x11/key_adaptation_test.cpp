@@ -6,7 +6,6 @@
 #include "tests/input/keyboard_fixture.h"
 
 #define XK_TECHNICAL
-#define XK_PUBLISHING
 #include <X11/keysym.h>
 
 #include <ostream>
@@ -145,8 +144,8 @@ const keysym_case keysym_cases[] = {
      character('>'),
      {{'>', 52}},
      keycode_less_greater},
-    // The control pictures of bytes 1 to 31 are not typed: ♥ is the byte of Ctrl+C.
-    {"heart_suit", 0, XK_heart, character('a'), {{'a', 30}}, keycode_a},
+    // The control pictures of bytes 1 to 31 are not typed: the heart (U+2665) is byte 3, Ctrl+C.
+    {"heart_suit", 0, 0x1002665, character('a'), {{'a', 30}}, keycode_a},
     // A dead key alone types its place.
     {"dead_acute", 0, XK_dead_acute, character('='), {{'=', 13}}, keycode_equals},
     {"shift_dead_diaeresis",
@@ -163,7 +162,7 @@ const keysym_case keysym_cases[] = {
     // Characters neither the code page nor the place types.
     {"euro_no_place", 0, XK_EuroSign, nothing, {}},
     {"dead_acute_no_place", 0, XK_dead_acute, nothing, {}},
-    {"heart_suit_no_place", 0, XK_heart, nothing, {}},
+    {"heart_suit_no_place", 0, 0x1002665, nothing, {}},
     {"f1", 0, XK_F1, special(1), {{0, 59}}},
     {"shift_f12", shift, XK_F12, special(12), {{0, 0x86}}},
     {"ctrl_home", ctrl, XK_Home, special(106), {{0, 0x77}}},
