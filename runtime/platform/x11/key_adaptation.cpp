@@ -173,9 +173,8 @@ const std::array<code_page_entry, typed_bytes>& code_page_by_unicode() {
 uint8_t code_page_byte(uint32_t keysym) {
     const uint32_t unicode = keysym_unicode(keysym);
     const auto& table = code_page_by_unicode();
-    const auto found =
-        std::lower_bound(table.begin(), table.end(), unicode,
-                         [](code_page_entry entry, uint32_t u) { return entry.unicode < u; });
+    const auto* const found =
+        std::ranges::lower_bound(table, unicode, std::ranges::less{}, &code_page_entry::unicode);
     return found != table.end() && found->unicode == unicode && unicode != 0 ? found->byte : 0;
 }
 

@@ -194,7 +194,8 @@ int provoke_errors() {
 int lock_group(char** argv) {
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) return 1;
-    const bool locked = XkbLockGroup(d, XkbUseCoreKbd, static_cast<unsigned>(std::atoi(argv[2])));
+    const bool locked =
+        XkbLockGroup(d, XkbUseCoreKbd, static_cast<unsigned>(std::atoi(argv[2]))) != 0;
     XSync(d, False);
     XCloseDisplay(d);
     return locked ? 0 : 1;
