@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config freeglut3-dev libglew-dev libglu1-mesa-dev
     libpng-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-    imagemagick openbox weston xwayland wmctrl xauth
+    imagemagick openbox weston xwayland wmctrl xauth x11-xkb-utils x11-xserver-utils
     dpkg-dev file desktop-file-utils groff-base clang libclang-rt-14-dev
     clang-format clang-tidy)
 missing=()

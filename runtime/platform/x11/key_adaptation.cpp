@@ -1,11 +1,17 @@
 // Keysyms to key reports, and the keys each keycode pressed.
 #include "runtime/platform/x11/key_adaptation.h"
 
+#include "runtime/screen/font_data.h"
 #include "runtime/testing/test_hooks.h"
 
+// The technical and box-drawing keysyms too: the code page holds some of their characters.
+#define XK_TECHNICAL
+#define XK_SPECIAL
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -37,7 +43,6 @@ constexpr keysym_rule keysym_rules[] = {
     {XK_KP_Enter, XK_KP_Enter, 0, character, 13, 0},
     {XK_Escape, XK_Escape, 0, character, 27, 0},
     {XK_space, XK_asciitilde, 0, character, ' ', 0},
-    {XK_nobreakspace, XK_ydiaeresis, 0, character, 0xA0, 0},
     {XK_F1, XK_F12, 0, special, 1, 0},
     {XK_Left, XK_Down, 0, special, 100, 0},
     {XK_Prior, XK_Next, 0, special, 104, 0},
@@ -69,6 +74,138 @@ constexpr keysym_rule keysym_rules[] = {
     {XK_KP_Add, XK_KP_Add, 0, message, key_keypad_plus, 0},
 };
 
+struct keysym_range {
+    uint32_t first, last;
+};
+// Keysyms that type a character, and the dead keys, which start one.
+constexpr keysym_range typing_keysyms[] = {
+    {XK_space, XK_asciitilde},
+    {XK_nobreakspace, XK_ydiaeresis},
+    {0x100, 0x20FF}, // the older character sets, Latin-2 to currency
+    {XK_dead_grave, XK_dead_longsolidusoverlay},
+    {XK_ch, XK_C_H},        // keys that type two letters
+    {0x1000020, 0x110FFFF}, // 0x1000000 + the Unicode code point
+};
+
+// Keysyms of the older character sets whose character the code page holds, with that
+// character (Unicode).
+constexpr std::pair<uint32_t, uint16_t> legacy_keysyms[] = {
+    {XK_Greek_GAMMA, 0x0393},
+    {XK_Greek_THETA, 0x0398},
+    {XK_Greek_SIGMA, 0x03A3},
+    {XK_Greek_PHI, 0x03A6},
+    {XK_Greek_OMEGA, 0x03A9},
+    {XK_Greek_alpha, 0x03B1},
+    {XK_Greek_delta, 0x03B4},
+    {XK_Greek_epsilon, 0x03B5},
+    {XK_Greek_pi, 0x03C0},
+    {XK_Greek_sigma, 0x03C3},
+    {XK_Greek_tau, 0x03C4},
+    {XK_Greek_phi, 0x03C6},
+    {XK_topleftradical, 0x250C},
+    {XK_horizconnector, 0x2500},
+    {XK_vertconnector, 0x2502},
+    {XK_topintegral, 0x2320},
+    {XK_botintegral, 0x2321},
+    {XK_lessthanequal, 0x2264},
+    {XK_greaterthanequal, 0x2265},
+    {XK_infinity, 0x221E},
+    {XK_identical, 0x2261},
+    {XK_radical, 0x221A},
+    {XK_intersection, 0x2229},
+    {XK_function, 0x0192},
+    {XK_checkerboard, 0x2592},
+    {XK_lowrightcorner, 0x2518},
+    {XK_uprightcorner, 0x2510},
+    {XK_upleftcorner, 0x250C},
+    {XK_lowleftcorner, 0x2514},
+    {XK_crossinglines, 0x253C},
+    {XK_horizlinescan5, 0x2500},
+    {XK_leftt, 0x251C},
+    {XK_rightt, 0x2524},
+    {XK_bott, 0x2534},
+    {XK_topt, 0x252C},
+    {XK_vertbar, 0x2502},
+    {0x20A7, 0x20A7}, // the currency set's peseta sign
+};
+
+bool types_character(uint32_t keysym) {
+    return std::ranges::any_of(
+        typing_keysyms, [keysym](keysym_range r) { return keysym >= r.first && keysym <= r.last; });
+}
+
+// The Unicode character a keysym types, when the code page may hold it; else 0.
+uint32_t keysym_unicode(uint32_t keysym) {
+    if ((keysym >= XK_space && keysym <= XK_asciitilde) ||
+        (keysym >= XK_nobreakspace && keysym <= XK_ydiaeresis))
+        return keysym;
+    if (keysym >= 0x1000000 && keysym <= 0x110FFFF) return keysym - 0x1000000;
+    for (const auto& [legacy, unicode] : legacy_keysyms)
+        if (legacy == keysym) return unicode;
+    return 0;
+}
+
+struct code_page_entry {
+    uint16_t unicode;
+    uint8_t byte;
+};
+// The bytes 32 to 255 but 127; the glyphs of the control bytes are never typed.
+constexpr size_t typed_bytes = 223;
+
+// The fonts' code page, by Unicode character; built once, on first use.
+const std::array<code_page_entry, typed_bytes>& code_page_by_unicode() {
+    static const std::array<code_page_entry, typed_bytes> table = [] {
+        std::array<code_page_entry, typed_bytes> entries{};
+        size_t n = 0;
+        for (unsigned byte = 0x20; byte <= 0xFF; ++byte)
+            if (byte != 0x7F)
+                entries[n++] = {code_page_437_unicode[byte], static_cast<uint8_t>(byte)};
+        // Stable: of two bytes with one character (byte 255 shows a space), the lower wins.
+        std::stable_sort(entries.begin(), entries.end(), [](code_page_entry a, code_page_entry b) {
+            return a.unicode < b.unicode;
+        });
+        return entries;
+    }();
+    return table;
+}
+
+// The code page byte of the character a keysym types; 0 when the code page lacks it.
+uint8_t code_page_byte(uint32_t keysym) {
+    const uint32_t unicode = keysym_unicode(keysym);
+    const auto& table = code_page_by_unicode();
+    const auto* const found =
+        std::ranges::lower_bound(table, unicode, std::ranges::less{}, &code_page_entry::unicode);
+    return found != table.end() && found->unicode == unicode && unicode != 0 ? found->byte : 0;
+}
+
+// The US layout's main block by keycode, from 10 (the 1 key) to 61 (slash): what each key
+// types without and with Shift; 0 for keys that type no character.
+constexpr uint8_t us_first_keycode = 10, us_last_keycode = 61;
+constexpr char us_plain[] = "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
+constexpr char us_shifted[] = "!@#$%^&*()_+\0\0QWERTYUIOP{}\0\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
+static_assert(sizeof us_plain == us_last_keycode - us_first_keycode + 2);
+static_assert(sizeof us_shifted == sizeof us_plain);
+constexpr uint8_t keycode_space = 65;
+constexpr uint8_t keycode_less_greater = 94; // the extra key of European keyboards
+
+// What the key at this place types in the US layout; 0 when no character.
+char us_character(uint8_t keycode, int modifiers) {
+    char plain = 0, shifted = 0;
+    if (keycode >= us_first_keycode && keycode <= us_last_keycode) {
+        plain = us_plain[keycode - us_first_keycode];
+        shifted = us_shifted[keycode - us_first_keycode];
+    } else if (keycode == keycode_space) {
+        plain = shifted = ' ';
+    } else if (keycode == keycode_less_greater) {
+        plain = '<';
+        shifted = '>';
+    }
+    bool shift = (modifiers & key_modifier_shift) != 0;
+    // Caps Lock shifts the letters alone.
+    if (plain >= 'a' && plain <= 'z' && (modifiers & key_modifier_caps_lock) != 0) shift = !shift;
+    return shift ? shifted : plain;
+}
+
 // What each keycode's press reported; none while the key is up.
 std::array<window_key, 256> pressed_keys;
 
@@ -90,7 +227,7 @@ void deliver(window_key key, bool pressed, key_message_target message_target) {
 
 } // namespace
 
-window_key adapt_key(uint32_t keysym, int modifiers) {
+window_key adapt_key(uint8_t keycode, uint32_t keysym, int modifiers) {
     for (const keysym_rule& rule : keysym_rules) {
         if (keysym < rule.first || keysym > rule.last || (modifiers & rule.needs) != rule.needs)
             continue;
@@ -99,6 +236,13 @@ window_key adapt_key(uint32_t keysym, int modifiers) {
             rule.without_num_lock != 0 && (modifiers & key_modifier_num_lock) == 0;
         return {rule.from, (cursor_role ? rule.without_num_lock : rule.value) + offset};
     }
+    if (!types_character(keysym)) return {};
+    const uint8_t byte = code_page_byte(keysym);
+    const char us = us_character(keycode, modifiers);
+    // With Ctrl or Alt a key is a shortcut, known by its place as on a US keyboard.
+    const bool shortcut = (modifiers & (key_modifier_ctrl | key_modifier_alt)) != 0;
+    if (byte != 0 && (!shortcut || us == 0)) return {character, byte};
+    if (us != 0) return {character, static_cast<uint8_t>(us)};
     return {};
 }
 
@@ -107,14 +251,14 @@ void adapted_key_event(uint8_t keycode, uint32_t keysym, int modifiers, bool pre
     window_key& remembered = pressed_keys[keycode];
     if (pressed) {
         // An auto-repeat is the key its first press was, whatever the modifiers are now.
-        if (remembered.from == window_key::none) remembered = adapt_key(keysym, modifiers);
+        if (remembered.from == window_key::none) remembered = adapt_key(keycode, keysym, modifiers);
         deliver(remembered, true, message_target);
         return;
     }
     // A release without a press here (pressed before the window had the keyboard) is
     // reported as what it would type now.
     const window_key key =
-        remembered.from != window_key::none ? remembered : adapt_key(keysym, modifiers);
+        remembered.from != window_key::none ? remembered : adapt_key(keycode, keysym, modifiers);
     remembered = {};
     deliver(key, false, message_target);
 }
@@ -124,7 +268,8 @@ void adapted_keys_down(const key_down_now* keys, int32_t count, key_message_targ
     for (int32_t i = 0; i < count; ++i) {
         down[keys[i].keycode] = true;
         window_key& remembered = pressed_keys[keys[i].keycode];
-        if (remembered.from == window_key::none) remembered = adapt_key(keys[i].keysym, 0);
+        if (remembered.from == window_key::none)
+            remembered = adapt_key(keys[i].keycode, keys[i].keysym, 0);
     }
     std::array<int32_t, 256> down_codes{};
     int32_t down_count = 0;

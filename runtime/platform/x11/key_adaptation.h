@@ -1,6 +1,8 @@
 // What the X server reports for a key, turned into the key report keyboard translation
 // starts from: one table from keysym and modifiers to a character, a special key or a
-// window-message key. Per keycode it remembers what the press reported, so that the
+// window-message key. A character the fonts' code page 437 holds is typed as its byte; any
+// other character, and a dead key, as the key at the same place (keycode) of the US layout,
+// so every layout types something. Per keycode it remembers what the press reported, so that the
 // release frees that key whatever keysym the release carries (the stock keymap reports the
 // Alt release as Meta_L while Shift is down), and auto-repeated presses stay the same key.
 // Needs no X server: the caller looks the keysyms up.
@@ -17,11 +19,13 @@ enum : int {
     key_modifier_ctrl = 2,
     key_modifier_alt = 4,
     key_modifier_num_lock = 8,
+    key_modifier_caps_lock = 16,
 };
 
-// The report for a key with this keysym under these modifiers; from == none for keys the
-// runtime does not know (Caps Lock, Num Lock and Scroll Lock come through the lock-key sync).
-window_key adapt_key(uint32_t keysym, int modifiers);
+// The report for the key with this keycode (an evdev keycode: the PC scan code + 8 for the
+// main block), typing this keysym under these modifiers; from == none for keys the runtime
+// does not know (Caps Lock, Num Lock and Scroll Lock come through the lock-key sync).
+window_key adapt_key(uint8_t keycode, uint32_t keysym, int modifiers);
 
 // Where window-message keys (Pause, Break, keypad keys) go: the window message hook, or a
 // test probe watching them. Arguments as window_message_hook's.

@@ -109,12 +109,15 @@ int modifiers_of(unsigned state) {
     if ((state & ControlMask) != 0) modifiers |= key_modifier_ctrl;
     if ((state & hook.alt_mask) != 0) modifiers |= key_modifier_alt;
     if ((state & hook.num_lock_mask) != 0) modifiers |= key_modifier_num_lock;
+    if ((state & LockMask) != 0) modifiers |= key_modifier_caps_lock;
     return modifiers;
 }
 
 void handle_key(XKeyEvent key, key_message_target deliver) {
     KeySym keysym = NoSymbol;
     char text[8]; // what the key types is decided by the keysym, not by Xlib's text
+    // The layout group is in the state. Xlib refreshes its copy of the keymap itself, on
+    // the XKB map and new-keyboard events it asks for, before the key after them.
     XLookupString(&key, text, sizeof text, &keysym, nullptr);
     adapted_key_event(static_cast<uint8_t>(key.keycode), static_cast<uint32_t>(keysym),
                       modifiers_of(key.state), key.type == KeyPress, deliver);

@@ -1,9 +1,11 @@
 // The X11 key adaptation: keysym and modifiers in, the key report out, and what keyboard
 // translation then stores; releases and focus changes by keycode.
 #include "runtime/platform/x11/key_adaptation.h"
+#include "runtime/screen/font_data.h"
 #include "runtime/testing/test_hooks.h"
 #include "tests/input/keyboard_fixture.h"
 
+#define XK_TECHNICAL
 #include <X11/keysym.h>
 
 #include <ostream>
@@ -19,6 +21,7 @@ constexpr int shift = key_modifier_shift;
 constexpr int ctrl = key_modifier_ctrl;
 constexpr int alt = key_modifier_alt;
 constexpr int num = key_modifier_num_lock;
+constexpr int caps = key_modifier_caps_lock;
 
 constexpr window_key character(int32_t c) { return {window_key::character, c}; }
 constexpr window_key special(int32_t id) { return {window_key::special, id}; }
@@ -27,9 +30,14 @@ constexpr window_key nothing{};
 
 void to_hook(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
 
-// Keycodes of the stock PC keymap.
+// Keycodes of the stock PC keymap (evdev): the places of the US keys.
 constexpr uint8_t keycode_shift_l = 50, keycode_ctrl_l = 37, keycode_alt_l = 64;
 constexpr uint8_t keycode_1 = 10, keycode_a = 38, keycode_return = 36, keycode_insert = 118;
+constexpr uint8_t keycode_2 = 11, keycode_equals = 21, keycode_e = 26, keycode_c = 54;
+constexpr uint8_t keycode_semicolon = 47, keycode_apostrophe = 48, keycode_grave = 49;
+constexpr uint8_t keycode_m = 58, keycode_space = 65, keycode_less_greater = 94;
+constexpr uint8_t keycode_altgr = 108;
+// A key without a US character: what it types is the keysym's alone.
 constexpr uint8_t keycode_under_test = 100;
 
 class key_adaptation_test : public keyboard_test {
@@ -60,6 +68,7 @@ struct keysym_case {
     uint32_t keysym;
     window_key report;
     std::vector<key_pair> stored;
+    uint8_t keycode = keycode_under_test;
 };
 
 const keysym_case keysym_cases[] = {
@@ -94,7 +103,66 @@ const keysym_case keysym_cases[] = {
     {"ctrl_backslash", ctrl, XK_backslash, character('\\'), {{28, 43}}},
     {"alt_equals", alt, XK_equal, character('='), {{0, 0x83}}},
     {"shift_tilde", shift, XK_asciitilde, character('~'), {{126, 41}}},
-    {"latin1_e_acute", 0, XK_eacute, character(0xE9), {{0xE9, 0}}},
+    // Characters of code page 437 type their byte, whatever key types them: Latin-1, the
+    // older keysym sets and Unicode keysyms.
+    {"latin1_e_acute", 0, XK_eacute, character(0x82), {{0x82, 0}}, keycode_2},
+    {"latin1_sharp_s", 0, XK_ssharp, character(0xE1), {{0xE1, 0}}},
+    {"latin1_pound", shift, XK_sterling, character(0x9C), {{0x9C, 0}}},
+    {"greek_alpha", 0, XK_Greek_alpha, character(0xE0), {{0xE0, 0}}, keycode_a},
+    {"greek_capital_omega", shift, XK_Greek_OMEGA, character(0xEA), {{0xEA, 0}}},
+    {"technical_infinity", 0, XK_infinity, character(0xEC), {{0xEC, 0}}},
+    {"unicode_peseta", 0, 0x10020A7, character(0x9E), {{0x9E, 0}}},
+    {"altgr_m_micro", 0, XK_mu, character(0xE6), {{0xE6, 0}}, keycode_m},
+    {"altgr_q_at", 0, XK_at, character('@'), {{'@', 3}}},
+    // Other characters type the key at the same place of the US layout.
+    {"cyrillic_ef", 0, XK_Cyrillic_ef, character('a'), {{'a', 30}}, keycode_a},
+    {"shift_cyrillic_ef", shift, XK_Cyrillic_EF, character('A'), {{'A', 30}}, keycode_a},
+    {"caps_cyrillic_ef", caps, XK_Cyrillic_EF, character('A'), {{'A', 30}}, keycode_a},
+    {"caps_shift_cyrillic_ef",
+     caps | shift,
+     XK_Cyrillic_ef,
+     character('a'),
+     {{'a', 30}},
+     keycode_a},
+    {"cyrillic_zhe_no_letter",
+     caps,
+     XK_Cyrillic_ZHE,
+     character(';'),
+     {{';', 39}},
+     keycode_semicolon},
+    {"cyrillic_io", 0, XK_Cyrillic_io, character('`'), {{'`', 41}}, keycode_grave},
+    {"unicode_cyrillic_ef", 0, 0x1000444, character('a'), {{'a', 30}}, keycode_a},
+    {"greek_capital_alpha", shift, XK_Greek_ALPHA, character('A'), {{'A', 30}}, keycode_a},
+    {"hebrew_shin", 0, XK_hebrew_shin, character('a'), {{'a', 30}}, keycode_a},
+    {"arabic_sheen", 0, XK_Arabic_sheen, character('a'), {{'a', 30}}, keycode_a},
+    {"latin1_currency", shift, XK_currency, character('$'), {{'$', 5}}, 13},
+    {"altgr_e_euro", 0, XK_EuroSign, character('e'), {{'e', 18}}, keycode_e},
+    {"altgr_shift_space_nbsp", shift, XK_nobreakspace, character(' '), {{' ', 57}}, keycode_space},
+    {"less_greater_key",
+     shift,
+     XK_Cyrillic_ghe_bar,
+     character('>'),
+     {{'>', 52}},
+     keycode_less_greater},
+    // The control pictures of bytes 1 to 31 are not typed: the heart (U+2665) is byte 3, Ctrl+C.
+    {"heart_suit", 0, 0x1002665, character('a'), {{'a', 30}}, keycode_a},
+    // A dead key alone types its place.
+    {"dead_acute", 0, XK_dead_acute, character('='), {{'=', 13}}, keycode_equals},
+    {"shift_dead_diaeresis",
+     shift,
+     XK_dead_diaeresis,
+     character('"'),
+     {{'"', 40}},
+     keycode_apostrophe},
+    // With Ctrl or Alt the place decides, as for the shortcuts of a US keyboard.
+    {"ctrl_cyrillic_es", ctrl, XK_Cyrillic_es, character('c'), {{3, 46}}, keycode_c},
+    {"ctrl_greek_alpha", ctrl, XK_Greek_alpha, character('a'), {{1, 30}}, keycode_a},
+    {"alt_cyrillic_ef", alt, XK_Cyrillic_ef, character('a'), {{0, 30}}, keycode_a},
+    {"ctrl_greek_alpha_no_place", ctrl, XK_Greek_alpha, character(0xE0), {{0xE0, 0}}},
+    // Characters neither the code page nor the place types.
+    {"euro_no_place", 0, XK_EuroSign, nothing, {}},
+    {"dead_acute_no_place", 0, XK_dead_acute, nothing, {}},
+    {"heart_suit_no_place", 0, 0x1002665, nothing, {}},
     {"f1", 0, XK_F1, special(1), {{0, 59}}},
     {"shift_f12", shift, XK_F12, special(12), {{0, 0x86}}},
     {"ctrl_home", ctrl, XK_Home, special(106), {{0, 0x77}}},
@@ -133,6 +201,11 @@ const keysym_case keysym_cases[] = {
     {"scroll_lock", 0, XK_Scroll_Lock, nothing, {}},
     {"super", 0, XK_Super_L, nothing, {}},
     {"no_symbol", 0, 0, nothing, {}},
+    // Keys that type nothing stay so on a character key's place.
+    {"altgr_alone", 0, XK_ISO_Level3_Shift, nothing, {}, keycode_altgr},
+    {"group_switch", 0, XK_ISO_Next_Group, nothing, {}, keycode_a},
+    {"compose", 0, XK_Multi_key, nothing, {}, keycode_grave},
+    {"zenkaku_hankaku", 0, XK_Zenkaku_Hankaku, nothing, {}, keycode_grave},
     // Keys the window library never reports: through the window message hook.
     {"pause", 0, XK_Pause, message(key_pause), {}},
     {"ctrl_pause", ctrl, XK_Pause, message(key_break), {}},
@@ -145,17 +218,30 @@ class keysym_report : public key_adaptation_test,
 
 TEST_P(keysym_report, is_adapted_and_translated) {
     const keysym_case& c = GetParam();
-    EXPECT_EQ(adapt_key(c.keysym, c.modifiers), c.report);
+    EXPECT_EQ(adapt_key(c.keycode, c.keysym, c.modifiers), c.report);
     // What a window library would report with the key: none of it may undo the adaptation.
     headless::set_window_modifiers(c.modifiers & (shift | ctrl | alt));
     modifier_keys(c.modifiers, true);
-    event(keycode_under_test, c.keysym, c.modifiers, true);
-    event(keycode_under_test, c.keysym, c.modifiers, false);
+    event(c.keycode, c.keysym, c.modifiers, true);
+    event(c.keycode, c.keysym, c.modifiers, false);
     modifier_keys(c.modifiers, false);
     EXPECT_EQ(waiting_pairs(), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, keysym_report, ::testing::ValuesIn(keysym_cases), case_name());
+
+// Every character of the fonts' code page, as a Unicode keysym, types its byte; of two bytes
+// with one character (255 shows a space), the lower.
+TEST(code_page_keysyms, type_their_bytes) {
+    for (unsigned byte = 0x20; byte <= 0xFE; ++byte) {
+        if (byte == 0x7F) continue;
+        const uint32_t keysym = 0x1000000 + code_page_437_unicode[byte];
+        EXPECT_EQ(adapt_key(keycode_under_test, keysym, 0), character(static_cast<int32_t>(byte)))
+            << "byte " << byte;
+    }
+    EXPECT_EQ(adapt_key(keycode_under_test, 0x1000000 + code_page_437_unicode[0xFF], 0),
+              character(' '));
+}
 
 // Alt down, Shift down, Alt up (the keymap calls it Meta_L now), Shift up: nothing stays
 // held, so Enter then ends a key wait instead of switching the presentation.

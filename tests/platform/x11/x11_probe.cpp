@@ -14,6 +14,8 @@
 //                                 and prints "alive" when it has lived through them
 //   waitsize <name> <w> <h>       prints "ready" and then, without polling, waits until a
 //                                 top-level window of that name has that size; exits then
+//   group <n>                     locks keyboard layout group n (0 is the first), as the
+//                                 desktops' layout switchers do
 #include "runtime/display/frames.h"
 #include "runtime/display/gl/window_host_gl.h"
 #include "runtime/display/presentation.h"
@@ -23,6 +25,7 @@
 #include "runtime/platform/x11/x11_backend.h"
 #include "runtime/platform/x11/x11_session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -188,6 +191,16 @@ int provoke_errors() {
     return 0;
 }
 
+int lock_group(char** argv) {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return 1;
+    const bool locked =
+        XkbLockGroup(d, XkbUseCoreKbd, static_cast<unsigned>(std::atoi(argv[2]))) != 0;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return locked ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +214,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
     if (std::strcmp(action, "errors") == 0) return provoke_errors();
     if (std::strcmp(action, "waitsize") == 0 && argc == 5) return wait_for_size(argv);
-    std::fprintf(stderr,
-                 "usage: x11_probe box|keystate|locks|present|keys|close|errors|waitsize ...\n");
+    if (std::strcmp(action, "group") == 0 && argc == 3) return lock_group(argv);
+    std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close|errors|waitsize|"
+                         "group ...\n");
     return 2;
 }
