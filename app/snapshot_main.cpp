@@ -3,7 +3,7 @@
 // key press would.
 #include "app/program/mandelbrot_program.h"
 #include "runtime/lifecycle/startup.h"
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 
 int main(int argc, char** argv) {
     runtime_main(argc, argv, mandelbrot_program, headless::backend());

@@ -7,7 +7,7 @@
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/lifecycle/startup.h"
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 #include "runtime/platform/platform.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"

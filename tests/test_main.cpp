@@ -1,6 +1,6 @@
 // The unit tests run on the headless backend: scripted message boxes, key state set by the
 // tests, frames kept in memory.
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 
 #include <gtest/gtest.h>
 

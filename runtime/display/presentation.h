@@ -1,6 +1,6 @@
 // Presentation state shared by the window side: the full-screen cycle, the window words,
 // the destination rectangle and the geometry of drawing a frame into the window. Pure
-// logic, no window system; the OpenGL side is in gl/.
+// logic, no window system; the OpenGL side is in the X11 backend (runtime/backends/x11/).
 // Threads: window thread only (full_screen_cycle is called from the keyboard callback).
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
 #include "runtime/core/statement_hook.h"
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 #include "runtime/platform/platform.h"
 #include "runtime/testing/test_hooks.h"
 

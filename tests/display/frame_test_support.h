@@ -4,7 +4,7 @@
 
 #include "runtime/display/frame_build.h"
 #include "runtime/display/frames.h"
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 

@@ -17,8 +17,8 @@
 #include "runtime/lifecycle/program_end.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/platform/platform.h"
-#include "runtime/platform/x11/x11_backend.h"
-#include "runtime/platform/x11/x11_session.h"
+#include "runtime/backends/x11/x11_backend.h"
+#include "runtime/backends/x11/x11_session.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/pixel_access.h"
 

@@ -1,7 +1,7 @@
 # Shared by the end-to-end scripts that drive the real program: a private Xvfb, the expected
 # picture from the snapshot, starting the program and watching its window and its end.
 # Source it with $1 = path of `mandelbrot`, $2 = path of `mandelbrot-snapshot`.
-source "$(dirname "${BASH_SOURCE[0]}")/../platform/x11/xvfb_session.sh" "$1"
+source "$(dirname "${BASH_SOURCE[0]}")/../backends/x11/xvfb_session.sh" "$1"
 
 program="$1"
 snapshot="$2"

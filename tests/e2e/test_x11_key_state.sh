@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The lock toggles read for the runtime follow the X server's keyboard, and a held key
 # repeats as presses alone.
-source "$(dirname "$0")/../platform/x11/xvfb_session.sh" "$1"
+source "$(dirname "$0")/../backends/x11/xvfb_session.sh" "$1"
 start_xvfb
 
 [ "$("$probe" keystate)" = "caps=0 num=0 scroll=0" ] || fail "locks on at start: $("$probe" keystate)"

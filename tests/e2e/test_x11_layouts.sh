@@ -3,7 +3,7 @@
 # key types what the layout gives it: the code page's byte for a character the fonts hold
 # (Greek alpha is 224), else the US key at its place (97, the a key). Desktops switch
 # layouts as XKB groups; xmodmap and setxkbmap change the keymap itself.
-source "$(dirname "$0")/../platform/x11/xvfb_session.sh" "$1"
+source "$(dirname "$0")/../backends/x11/xvfb_session.sh" "$1"
 start_xvfb
 
 out="$work_dir/keys.out"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The X11 message box answers keys, mouse clicks and the window manager's close request.
-source "$(dirname "$0")/../platform/x11/xvfb_session.sh" "$1"
+source "$(dirname "$0")/../backends/x11/xvfb_session.sh" "$1"
 start_xvfb
 
 # Nothing to show on: the box fails with 0.

@@ -2,7 +2,7 @@
 # The window host: a frame is presented 1:1 in a window of its size, the close button and
 # Pause / Ctrl+Break reach the window-message hook without closing the window, and the
 # full-screen modes place the frame with bars. Then the real program opens its window.
-source "$(dirname "$0")/../platform/x11/xvfb_session.sh" "$1"
+source "$(dirname "$0")/../backends/x11/xvfb_session.sh" "$1"
 start_xvfb
 
 out="$work_dir/probe.out"

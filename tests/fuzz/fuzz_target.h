@@ -2,7 +2,7 @@
 // the first failed check prints where and why and aborts, so the fuzzer keeps the input.
 #pragma once
 
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_session.h"
 

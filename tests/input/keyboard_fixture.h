@@ -13,7 +13,7 @@
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/input/mouse_motion.h"
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 
 #include <gtest/gtest.h>
 

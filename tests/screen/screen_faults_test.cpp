@@ -3,7 +3,7 @@
 // the process with its critical box.
 #include "screen_fixture.h"
 
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 #include "runtime/testing/test_hooks.h"
 
 #include <cstdio>

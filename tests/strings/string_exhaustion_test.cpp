@@ -1,6 +1,6 @@
 // Memory exhaustion in the string arenas and the static area ends the process through
 // critical_error with the code of the allocation that failed.
-#include "runtime/platform/headless/headless.h"
+#include "runtime/backends/headless/headless.h"
 #include "runtime/strings/runtime_string.h"
 #include "runtime/strings/static_area.h"
 #include "runtime/strings/strings_memory.h"

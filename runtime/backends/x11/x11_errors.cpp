@@ -3,7 +3,7 @@
 // Xlib calls them on whichever thread meets the error. Xlib's own handlers call exit()
 // there, which runs the window library's clean-up under the feet of the main thread.
 #include "runtime/platform/platform.h"
-#include "runtime/platform/x11/x11_session.h"
+#include "runtime/backends/x11/x11_session.h"
 
 #include <X11/Xlib.h>
 

@@ -1,7 +1,7 @@
 // X11 services: Xlib thread support, the display check, the system key state and the
 // window library's modifiers. Message boxes are in message_box_x11.cpp.
 #include "runtime/platform/platform.h"
-#include "runtime/platform/x11/x11_session.h"
+#include "runtime/backends/x11/x11_session.h"
 
 #include <GL/freeglut.h>
 #include <X11/XKBlib.h>

@@ -5,8 +5,8 @@
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/platform/headless/png_writer.h"
-#include "runtime/platform/headless/snapshot.h"
+#include "runtime/backends/headless/png_writer.h"
+#include "runtime/backends/headless/snapshot.h"
 #include "runtime/platform/platform.h"
 
 #include <cstdio>

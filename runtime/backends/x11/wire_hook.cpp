@@ -1,9 +1,9 @@
 // Wire-to-event hook: the events are recognised as Xlib converts them from the wire and
 // queued there; the close request and the keys are dropped, so the window library never
 // sees them.
-#include "runtime/platform/x11/wire_hook.h"
+#include "runtime/backends/x11/wire_hook.h"
 
-#include "runtime/platform/x11/key_adaptation.h"
+#include "runtime/backends/x11/key_adaptation.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlibint.h>

@@ -1,19 +1,19 @@
 // The window side of start-up (window library, window, GLEW, callbacks, event loop) and
 // the presentation of the newest software frame through OpenGL.
-#include "runtime/display/gl/window_host_gl.h"
+#include "runtime/backends/x11/window_host_gl.h"
 
 #include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/display/frames.h"
-#include "runtime/display/gl/hardware_image.h"
+#include "runtime/backends/x11/hardware_image.h"
 #include "runtime/display/hardware_images.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
-#include "runtime/platform/x11/window_manager.h"
-#include "runtime/platform/x11/wire_hook.h"
-#include "runtime/platform/x11/x11_session.h"
+#include "runtime/backends/x11/window_manager.h"
+#include "runtime/backends/x11/wire_hook.h"
+#include "runtime/backends/x11/x11_session.h"
 
 // GLEW must come before every other OpenGL header.
 #include <GL/glew.h>

@@ -1,6 +1,6 @@
 // PNG output through libpng's simplified interface, which reports errors by return value
 // (no longjmp through our frames).
-#include "runtime/platform/headless/png_writer.h"
+#include "runtime/backends/headless/png_writer.h"
 
 #include <png.h>
 

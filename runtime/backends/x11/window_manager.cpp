@@ -1,9 +1,9 @@
 // Size requests (leaving the maximised state through _NET_WM_STATE first), and the
 // configure-notification watcher: a wire-event handler that records the serial of every
 // ConfigureNotify of the window and passes the event on unchanged.
-#include "runtime/platform/x11/window_manager.h"
+#include "runtime/backends/x11/window_manager.h"
 
-#include "runtime/platform/x11/wire_hook.h"
+#include "runtime/backends/x11/wire_hook.h"
 
 #include <atomic>
 

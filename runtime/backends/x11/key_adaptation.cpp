@@ -1,5 +1,5 @@
 // Keysyms to key reports, and the keys each keycode pressed.
-#include "runtime/platform/x11/key_adaptation.h"
+#include "runtime/backends/x11/key_adaptation.h"
 
 #include "runtime/screen/font_data.h"
 #include "runtime/testing/test_hooks.h"

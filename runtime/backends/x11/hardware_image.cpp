@@ -1,6 +1,6 @@
 // Textures of hardware images and the triangle batch that draws them. State changes go
 // through caches so that a redraw of the same frame issues almost no GL calls.
-#include "runtime/display/gl/hardware_image.h"
+#include "runtime/backends/x11/hardware_image.h"
 
 #include "runtime/core/error.h"
 #include "runtime/core/handle_list.h"

@@ -1,7 +1,7 @@
 // The X11 backend's table of services.
-#include "runtime/platform/x11/x11_backend.h"
+#include "runtime/backends/x11/x11_backend.h"
 
-#include "runtime/platform/x11/x11_session.h"
+#include "runtime/backends/x11/x11_session.h"
 
 const platform::backend& x11_backend() {
     static const platform::backend services = {

@@ -1,6 +1,6 @@
 // Headless implementation of the platform interface.
-#include "runtime/platform/headless/headless.h"
-#include "runtime/platform/headless/snapshot.h"
+#include "runtime/backends/headless/headless.h"
+#include "runtime/backends/headless/snapshot.h"
 
 #include <array>
 #include <cstdio>

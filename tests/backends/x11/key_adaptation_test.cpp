@@ -1,6 +1,6 @@
 // The X11 key adaptation: keysym and modifiers in, the key report out, and what keyboard
 // translation then stores; releases and focus changes by keycode.
-#include "runtime/platform/x11/key_adaptation.h"
+#include "runtime/backends/x11/key_adaptation.h"
 #include "runtime/screen/font_data.h"
 #include "runtime/testing/test_hooks.h"
 #include "tests/input/keyboard_fixture.h"

@@ -17,13 +17,13 @@
 //   group <n>                     locks keyboard layout group n (0 is the first), as the
 //                                 desktops' layout switchers do
 #include "runtime/display/frames.h"
-#include "runtime/display/gl/window_host_gl.h"
+#include "runtime/backends/x11/window_host_gl.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
-#include "runtime/platform/x11/x11_backend.h"
-#include "runtime/platform/x11/x11_session.h"
+#include "runtime/backends/x11/x11_backend.h"
+#include "runtime/backends/x11/x11_session.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
