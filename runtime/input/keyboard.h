@@ -1,4 +1,4 @@
-// Keyboard translation: the window library's key reports become runtime key codes; key_down
+// Keyboard translation: the window system's keys arrive as runtime key codes; key_down
 // and key_up keep the held keys and BIOS status bytes, act on Break, Pause and Alt+Enter,
 // match key traps and store character/scan pairs in the key buffer.
 // Threads: main thread (callbacks), display-loop thread (lock-key sync) and start-up, all
@@ -48,34 +48,14 @@ void keyboard_startup();
 using full_screen_action = void (*)();
 void set_full_screen_action(full_screen_action action);
 
-// Window library callbacks.
-void character_key(uint8_t c, bool pressed);
-void special_key(int32_t id, bool pressed);
-// The window messages the hook takes: the close button; a key the window library does not
-// report (a: Pause, Break, or a keypad key's digit-role or cursor-role code; b > 0 pressed);
-// raw mouse motion (a, b: the distances). Answers 0 when taken, -1 otherwise.
+// The window messages the hook takes: the close button, and a key of the window system (a:
+// its runtime key code, b > 0 pressed), which goes to key_down or key_up. Answers 0 when
+// taken, -1 otherwise (another type, or code 0, which stands for no key).
 enum : int32_t {
     window_message_close = 1,
     window_message_key = 2,
-    window_message_mouse_motion = 3,
 };
 int32_t window_message_hook(int32_t type, int32_t a, int32_t b);
-
-// A character as its key types it, from window systems that report keys by symbol: there
-// are no Ctrl control characters to undo, so Ctrl+Backspace stays Backspace.
-void plain_character_key(uint8_t c, bool pressed);
-
-// One key report of the window system, before keyboard translation: a character as its key
-// types it (plain_character_key), a special-key identifier (special_key) or a key for the
-// window message hook (type 2).
-struct window_key {
-    enum source : int32_t { none, character, special, message };
-    source from = none;
-    int32_t value = 0;
-    bool operator==(const window_key&) const = default;
-};
-// The key code a report presses and releases; 0 when it stands for no key.
-int32_t window_key_code(window_key key);
 
 // After the keyboard comes back to the window: every held key whose code is not among the
 // keys physically down is released. Num Lock, Caps Lock and the Scroll Lock and Insert mode

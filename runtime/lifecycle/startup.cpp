@@ -55,7 +55,7 @@ void build_command_line(int argc, char** argv) {
 
 void seed_key_state() {
     using platform::system_key;
-    if (platform::key_state(system_key::scroll_lock) & platform::key_toggled)
+    if (platform::key_state(system_key::scroll_lock) & platform::key_state_toggled)
         hold_key(key_scroll_lock_on);
     struct held_key {
         system_key key;
@@ -68,9 +68,11 @@ void seed_key_state() {
         {system_key::alt_right, key_alt_right},
     };
     for (const held_key& k : pressed)
-        if (platform::key_state(k.key) & platform::key_down) key_down(k.code);
-    if (platform::key_state(system_key::caps_lock) & platform::key_toggled) key_down(key_caps_lock);
-    if (platform::key_state(system_key::num_lock) & platform::key_toggled) key_down(key_num_lock);
+        if (platform::key_state(k.key) & platform::key_state_down) key_down(k.code);
+    if (platform::key_state(system_key::caps_lock) & platform::key_state_toggled)
+        key_down(key_caps_lock);
+    if (platform::key_state(system_key::num_lock) & platform::key_state_toggled)
+        key_down(key_num_lock);
     update_keyboard_flags();
 }
 

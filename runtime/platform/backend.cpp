@@ -32,8 +32,6 @@ int key_state(system_key key) { return installed_backend().key_state(key); }
 
 bool lock_toggled(system_key key) { return installed_backend().lock_toggled(key); }
 
-int window_modifiers() { return installed_backend().window_modifiers(); }
-
 int window_host_preflight(int argc, char** argv) {
     return installed_backend().window_host_preflight(argc, argv);
 }

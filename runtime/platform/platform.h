@@ -57,13 +57,10 @@ enum class system_key {
 };
 // Bit 0: the key's toggle is on; bit 15: the key is down now.
 int key_state(system_key key);
-enum : int { key_toggled = 0x1, key_down = 0x8000 };
+enum : int { key_state_toggled = 0x1, key_state_down = 0x8000 };
 // Whether a lock key's toggle is on (false for other keys), as the system last reported it:
 // cheap enough to ask many times a second, it never waits for the system.
 bool lock_toggled(system_key key);
-
-// Modifiers the window library reports inside a key callback: 1 Shift, 2 Ctrl, 4 Alt.
-int window_modifiers();
 
 // Ends the process with the given status. Safe from any thread, also while the window
 // library's event loop runs on the main thread: output is flushed, no exit handlers run.
@@ -98,7 +95,6 @@ struct backend {
     int (*message_box)(const char* text, const char* caption, uint32_t style);
     int (*key_state)(system_key key);
     bool (*lock_toggled)(system_key key);
-    int (*window_modifiers)();
     int (*window_host_preflight)(int argc, char** argv);
     void (*window_host_run)(int argc, char** argv); // never returns
     int64_t (*millisecond_clock)();

@@ -1,5 +1,8 @@
 #include "tests/fuzz/keyboard_steps.h"
 
+#include "runtime/backends/x11/key_adaptation.h"
+#include "runtime/testing/test_hooks.h"
+
 #include "runtime/strings/runtime_string.h"
 
 #include <climits>
@@ -66,6 +69,8 @@ void release_checked(int32_t code) {
     EXPECT_EQ(keyboard.key_hit_queue.write, write) << "a trapped release reached the key-hit queue";
 }
 
+void to_message_hook(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
+
 } // namespace
 
 void expect_valid_keyboard_state(const char* after) {
@@ -97,6 +102,7 @@ void expect_valid_keyboard_state(const char* after) {
 }
 
 void keyboard_steps::run(fuzz_input& input) {
+    adapted_keys_reset();
     // A key text on F1 (replayed as presses and releases) and two traps: by code on Up or
     // keypad 8, and by scan code on Ctrl+A.
     static uint8_t text_bytes[] = {'h', 0, 200, 13, 'i'};
@@ -117,11 +123,14 @@ void keyboard_steps::run(fuzz_input& input) {
             key_down(interesting_code(input));
         } else if (action < 9) {
             release_checked(interesting_code(input));
-        } else if (action < 11) {
-            headless::set_window_modifiers(int(input.below(8)));
-            character_key(uint8_t(input.below(256)), input.chance(2));
         } else if (action < 13) {
-            special_key(int32_t(input.below(130)) - 2, input.chance(2));
+            // A key event of the X server: any keycode, a keysym of the kinds keyboards send
+            // and any modifier state, through the key adaptation to the message hook.
+            static const uint32_t keysym_bases[] = {0, 0x20, 0x6A0, 0xFE50, 0xFF00, 0x1000000};
+            const uint32_t keysym =
+                input.pick(keysym_bases) + input.below(input.chance(4) ? 0x10000 : 0x100);
+            adapted_key_event(uint8_t(input.below(256)), keysym, int(input.below(32)),
+                              input.chance(2), to_message_hook);
         } else if (action < 14) {
             int32_t type = int32_t(input.below(5));
             int32_t a = input.chance(2) ? (input.chance(2) ? key_pause : key_break)

@@ -1,5 +1,5 @@
-// Random sequences of the window library's key callbacks, the window hook, key_down and
-// key_up with random modifiers and traps; the keyboard model is checked after every step.
+// Random sequences of X server key events through the key adaptation, the window message
+// hook, key_down and key_up, with traps; the keyboard model is checked after every step.
 #pragma once
 
 #include "tests/fuzz/fuzz_input.h"

@@ -73,12 +73,11 @@ TEST_F(keyboard_test, ctrl_num_lock_pauses) {
 
 TEST_F(keyboard_test, alt_enter_cycles_presentation_and_stores_nothing) {
     key_down(key_alt_left);
-    headless::set_window_modifiers(4);
-    character_key(13, true);
-    character_key(13, false);
+    window_message_hook(window_message_key, 13, 1);
+    window_message_hook(window_message_key, 13, 0);
     EXPECT_EQ(presentation.full_screen_request, 1);
     EXPECT_EQ(presentation.full_screen_smooth, 0);
-    character_key(13, true);
+    window_message_hook(window_message_key, 13, 1);
     EXPECT_EQ(presentation.full_screen_smooth, 1);
     EXPECT_TRUE(waiting_pairs().empty());
     EXPECT_EQ(hit_codes(), (std::vector<int>{key_alt_left, -13}))
@@ -86,7 +85,7 @@ TEST_F(keyboard_test, alt_enter_cycles_presentation_and_stores_nothing) {
 }
 
 TEST_F(keyboard_test, enter_without_alt_is_an_ordinary_key) {
-    character_key(13, true);
+    window_message_hook(window_message_key, 13, 1);
     EXPECT_EQ(presentation.full_screen_request, -1);
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{13, 28}}));
 }
@@ -94,45 +93,27 @@ TEST_F(keyboard_test, enter_without_alt_is_an_ordinary_key) {
 TEST_F(keyboard_test, message_hook_types) {
     EXPECT_EQ(window_message_hook(window_message_close, 0, 0), 0);
     EXPECT_EQ(hook.close_request.load(), 1u);
-    EXPECT_EQ(window_message_hook(window_message_key, 'a', 1), -1);
+    EXPECT_EQ(window_message_hook(window_message_key, 0, 1), -1) << "code 0 is no key";
     EXPECT_TRUE(held().empty());
-    EXPECT_EQ(window_message_hook(window_message_mouse_motion, 5, -7), 0);
-    EXPECT_EQ(window_message_hook(window_message_mouse_motion, -2, 3), 0);
-    mouse_motion_total motion = mouse_motion_take();
-    EXPECT_EQ(motion.dx, 3);
-    EXPECT_EQ(motion.dy, -4);
     EXPECT_EQ(window_message_hook(0, 0, 0), -1);
+    EXPECT_EQ(window_message_hook(3, key_break, 1), -1);
     EXPECT_EQ(window_message_hook(4, key_break, 1), -1);
     EXPECT_EQ(hook.stop_request.load(), 0);
 }
 
-// Type 2 takes the keys a window library cannot name: Pause, Break and the keypad keys in
-// either role. Everything else is refused and leaves no trace.
+// Type 2 takes every key of the window system by its code, the keys a window library
+// cannot name (Pause, Break, the keypad keys in either role) as well as the others.
 TEST_F(keyboard_test, message_hook_keys) {
-    struct hook_key_case {
-        int32_t code;
-        bool taken;
+    const int32_t codes[] = {
+        key_pause, key_break, key_keypad_digit_0, key_keypad_enter, key_keypad_cursor_0,
+        'a',       0x3B00,    key_shift_left,
     };
-    const hook_key_case cases[] = {
-        {key_pause, true},
-        {key_break, true},
-        {key_keypad_digit_0, true},
-        {key_keypad_enter, true},
-        {key_keypad_cursor_0, true},
-        {key_keypad_cursor_0 + 10, true},
-        {key_keypad_digit_0 - 1, false},
-        {key_keypad_enter + 1, false},
-        {key_keypad_cursor_0 - 1, false},
-        {key_scroll_lock_on, false},
-        {key_num_lock, false},
-        {'a', false},
-    };
-    for (const hook_key_case& c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(window_message_hook(window_message_key, c.code, 1), c.taken ? 0 : -1);
-        EXPECT_EQ(key_is_held(c.code), c.taken ? 1 : 0);
-        EXPECT_EQ(window_key_code({window_key::message, c.code}), c.taken ? c.code : 0);
-        EXPECT_EQ(window_message_hook(window_message_key, c.code, 0), c.taken ? 0 : -1);
+    for (const int32_t code : codes) {
+        SCOPED_TRACE(code);
+        reset();
+        EXPECT_EQ(window_message_hook(window_message_key, code, 1), 0);
+        EXPECT_EQ(key_is_held(code), 1);
+        EXPECT_EQ(window_message_hook(window_message_key, code, 0), 0);
         EXPECT_TRUE(held().empty());
     }
 }

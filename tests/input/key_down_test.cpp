@@ -4,70 +4,54 @@
 
 namespace {
 
-enum class source { character, special, code };
-
 struct stored_pair_case {
     const char* name;
     std::vector<int32_t> held; // modifier keys pressed first
-    int window_modifiers;      // what the window library reports with the key
-    source from;
-    int32_t input;
+    int32_t code;
     std::vector<key_pair> stored;
 };
 
 const stored_pair_case stored_pair_cases[] = {
-    {"a", {}, 0, source::character, 'a', {{97, 30}}},
-    {"shift_a", {key_shift_left}, 1, source::character, 'A', {{65, 30}}},
-    {"ctrl_a", {key_ctrl_left}, 2, source::character, 1, {{1, 30}}},
-    {"ctrl_shift_a", {key_ctrl_right, key_shift_right}, 3, source::character, 1, {{1, 30}}},
-    {"alt_a", {key_alt_left}, 4, source::character, 'a', {{0, 30}}},
-    {"f1", {}, 0, source::special, 1, {{0, 59}}},
-    {"shift_f1", {key_shift_left}, 1, source::special, 1, {{0, 84}}},
-    {"ctrl_f10", {key_ctrl_left}, 2, source::special, 10, {{0, 103}}},
-    {"alt_f12", {key_alt_right}, 4, source::special, 12, {{0, 0x8C}}},
-    {"ctrl_home", {key_ctrl_left}, 2, source::special, 106, {{0, 119}}},
-    {"tab", {}, 0, source::character, 9, {{9, 15}}},
-    {"shift_tab", {key_shift_left}, 1, source::character, 9, {{0, 15}}},
-    {"ctrl_enter", {key_ctrl_left}, 2, source::character, 10, {{10, 28}}},
-    {"escape", {}, 0, source::character, 27, {{27, 1}}},
-    {"alt_1", {key_alt_left}, 4, source::character, '1', {{0, 0x78}}},
-    {"ctrl_2", {key_ctrl_left}, 2, source::character, '2', {{0, 3}}},
-    {"ctrl_semicolon_gives_nothing", {key_ctrl_left}, 2, source::character, ';', {}},
-    {"delete_character", {}, 0, source::character, 127, {{0, 83}}},
-    {"byte_128", {}, 0, source::character, 128, {{128, 0}}},
-    {"byte_255_with_alt", {key_alt_left}, 4, source::character, 255, {{255, 0}}},
-    {"code_zero", {}, 0, source::code, 0, {{0, 0}}},
-    {"extended_code_without_row", {}, 0, source::code, 0x1E00, {{0, 0x1E}}},
-    {"gray_five", {}, 0, source::code, 0x4C00, {{0, 0x4C}}},
-    {"keypad_7_digit", {}, 0, source::code, key_keypad_digit_0 + 7, {{55, 71}}},
-    {"keypad_7_digit_shift", {key_shift_left}, 1, source::code, key_keypad_digit_0 + 7, {{0, 71}}},
-    {"keypad_home_cursor", {}, 0, source::code, key_keypad_cursor_0 + 7, {{0, 71}}},
-    {"keypad_home_cursor_shift",
-     {key_shift_left},
-     1,
-     source::code,
-     key_keypad_cursor_0 + 7,
-     {{55, 71}}},
-    {"keypad_digit_with_alt_gives_nothing",
-     {key_alt_left},
-     4,
-     source::code,
-     key_keypad_digit_0 + 3,
-     {}},
-    {"keypad_enter", {}, 0, source::code, key_keypad_enter, {{13, 28}}},
-    {"keypad_slash_alt", {key_alt_left}, 4, source::code, key_keypad_slash, {{0, 0xA4}}},
-    {"sys_req_stores_nothing", {}, 0, source::code, key_sys_req, {}},
-    {"negative_code_stores_nothing", {}, 0, source::code, -5, {}},
-    {"most_negative_code", {}, 0, source::code, INT_MIN, {}},
-    {"huge_code", {}, 0, source::code, INT_MAX, {}},
-    {"left_shift_alone", {}, 0, source::code, key_shift_left, {}},
-    {"right_ctrl_alone", {}, 0, source::code, key_ctrl_right, {}},
-    {"left_alt_alone", {}, 0, source::code, key_alt_left, {}},
-    {"caps_lock_alone", {}, 0, source::code, key_caps_lock, {}},
-    {"num_lock_alone", {}, 0, source::code, key_num_lock, {}},
-    {"scroll_lock_alone", {}, 0, source::code, key_scroll_lock, {}},
-    {"special_left_shift", {}, 0, source::special, 112, {}},
-    {"unlisted_special_ignored", {}, 0, source::special, 109, {}},
+    {"a", {}, 'a', {{97, 30}}},
+    {"shift_a", {key_shift_left}, 'A', {{65, 30}}},
+    {"ctrl_a", {key_ctrl_left}, 'a', {{1, 30}}},
+    {"ctrl_shift_a", {key_ctrl_right, key_shift_right}, 'A', {{1, 30}}},
+    {"alt_a", {key_alt_left}, 'a', {{0, 30}}},
+    {"f1", {}, 0x3B00, {{0, 59}}},
+    {"shift_f1", {key_shift_left}, 0x3B00, {{0, 84}}},
+    {"ctrl_f10", {key_ctrl_left}, 0x4400, {{0, 103}}},
+    {"alt_f12", {key_alt_right}, 0x8600, {{0, 0x8C}}},
+    {"ctrl_home", {key_ctrl_left}, 0x4700, {{0, 119}}},
+    {"tab", {}, 9, {{9, 15}}},
+    {"shift_tab", {key_shift_left}, 9, {{0, 15}}},
+    {"ctrl_enter", {key_ctrl_left}, 13, {{10, 28}}},
+    {"escape", {}, 27, {{27, 1}}},
+    {"alt_1", {key_alt_left}, '1', {{0, 0x78}}},
+    {"ctrl_2", {key_ctrl_left}, '2', {{0, 3}}},
+    {"ctrl_semicolon_gives_nothing", {key_ctrl_left}, ';', {}},
+    {"delete", {}, 0x5300, {{0, 83}}},
+    {"byte_128", {}, 128, {{128, 0}}},
+    {"byte_255_with_alt", {key_alt_left}, 255, {{255, 0}}},
+    {"code_zero", {}, 0, {{0, 0}}},
+    {"extended_code_without_row", {}, 0x1E00, {{0, 0x1E}}},
+    {"gray_five", {}, 0x4C00, {{0, 0x4C}}},
+    {"keypad_7_digit", {}, key_keypad_digit_0 + 7, {{55, 71}}},
+    {"keypad_7_digit_shift", {key_shift_left}, key_keypad_digit_0 + 7, {{0, 71}}},
+    {"keypad_home_cursor", {}, key_keypad_cursor_0 + 7, {{0, 71}}},
+    {"keypad_home_cursor_shift", {key_shift_left}, key_keypad_cursor_0 + 7, {{55, 71}}},
+    {"keypad_digit_with_alt_gives_nothing", {key_alt_left}, key_keypad_digit_0 + 3, {}},
+    {"keypad_enter", {}, key_keypad_enter, {{13, 28}}},
+    {"keypad_slash_alt", {key_alt_left}, key_keypad_slash, {{0, 0xA4}}},
+    {"sys_req_stores_nothing", {}, key_sys_req, {}},
+    {"negative_code_stores_nothing", {}, -5, {}},
+    {"most_negative_code", {}, INT_MIN, {}},
+    {"huge_code", {}, INT_MAX, {}},
+    {"left_shift_alone", {}, key_shift_left, {}},
+    {"right_ctrl_alone", {}, key_ctrl_right, {}},
+    {"left_alt_alone", {}, key_alt_left, {}},
+    {"caps_lock_alone", {}, key_caps_lock, {}},
+    {"num_lock_alone", {}, key_num_lock, {}},
+    {"scroll_lock_alone", {}, key_scroll_lock, {}},
 };
 
 class stored_pair : public keyboard_test, public ::testing::WithParamInterface<stored_pair_case> {};
@@ -77,23 +61,10 @@ TEST_P(stored_pair, key_buffer_receives_the_pair) {
     for (int32_t code : c.held)
         key_down(code);
     ASSERT_TRUE(waiting_pairs().empty()) << "modifiers store nothing";
-    headless::set_window_modifiers(c.window_modifiers);
     keyboard.key_pressed.store(0);
-    switch (c.from) {
-    case source::character:
-        character_key(static_cast<uint8_t>(c.input), true);
-        character_key(static_cast<uint8_t>(c.input), false);
-        break;
-    case source::special:
-        special_key(c.input, true);
-        special_key(c.input, false);
-        break;
-    case source::code:
-        press_and_release(c.input);
-        break;
-    }
+    press_and_release(c.code);
     EXPECT_EQ(waiting_pairs(), c.stored);
-    EXPECT_EQ(keyboard.key_pressed.load(), c.from == source::special && c.input == 109 ? 0 : 1);
+    EXPECT_EQ(keyboard.key_pressed.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, stored_pair, ::testing::ValuesIn(stored_pair_cases), case_name());

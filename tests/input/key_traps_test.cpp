@@ -22,15 +22,15 @@ key_event_record user_trap(uint8_t scan, uint8_t flags) {
 
 TEST_F(keyboard_test, trapped_press_counts_an_event_and_swallows_its_release) {
     events.key_event_table[1] = trap(1, 0x3B00);
-    special_key(1, true);
-    special_key(1, false);
+    window_message_hook(window_message_key, 0x3B00, 1);
+    window_message_hook(window_message_key, 0x3B00, 0);
     EXPECT_EQ(events.key_event_table[1].pending, 1);
     EXPECT_EQ(hook.hook_request.load(), 1);
     EXPECT_TRUE(hit_codes().empty()) << "neither press nor release is hit";
     EXPECT_TRUE(waiting_pairs().empty());
     EXPECT_EQ(keyboard.trapped_releases.codes[0], 0) << "the entry is free again";
 
-    special_key(1, true);
+    window_message_hook(window_message_key, 0x3B00, 1);
     EXPECT_EQ(events.key_event_table[1].pending, 2);
 }
 
@@ -148,8 +148,8 @@ TEST_F(keyboard_test, key_text_is_replayed_and_its_key_release_swallowed) {
     runtime_string text = text_of(bytes);
     events.key_event_table[1].key_code = 0x3B00;
     events.key_event_table[1].key_text = &text;
-    special_key(1, true);
-    special_key(1, false);
+    window_message_hook(window_message_key, 0x3B00, 1);
+    window_message_hook(window_message_key, 0x3B00, 0);
     EXPECT_EQ(waiting_pairs(), (std::vector<key_pair>{{'a', 30}, {'b', 48}}));
     EXPECT_EQ(hit_codes(), (std::vector<int>{'a', -'a', 'b', -'b'}));
     EXPECT_TRUE(held().empty());

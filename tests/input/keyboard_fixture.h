@@ -3,6 +3,7 @@
 // each test.
 #pragma once
 
+#include "runtime/backends/headless/headless.h"
 #include "runtime/base/conventional_memory.h"
 #include "runtime/base/module_state.h"
 #include "runtime/core/events.h"
@@ -12,8 +13,6 @@
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
-#include "runtime/input/mouse_motion.h"
-#include "runtime/backends/headless/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +53,6 @@ class keyboard_test : public ::testing::Test {
         }
         reset_state(hook);
         reset_state(presentation);
-        headless::set_window_modifiers(0);
-        mouse_motion_take();
     }
 
     static uint8_t memory(size_t address) { return conventional_memory[address]; }

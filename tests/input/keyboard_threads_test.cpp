@@ -29,10 +29,10 @@ TEST_F(keyboard_test, key_events_from_several_threads_keep_the_state_valid) {
         }
     });
     for (int i = 0; i < 3000; ++i) {
-        special_key(112, true);
-        character_key(static_cast<uint8_t>('a' + i % 26), true);
-        character_key(static_cast<uint8_t>('a' + i % 26), false);
-        special_key(112, false);
+        window_message_hook(window_message_key, key_shift_left, 1);
+        window_message_hook(window_message_key, 'a' + i % 26, 1);
+        window_message_hook(window_message_key, 'a' + i % 26, 0);
+        window_message_hook(window_message_key, key_shift_left, 0);
     }
     lock_sync.join();
     stop.store(true, std::memory_order_release);

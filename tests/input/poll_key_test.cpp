@@ -76,8 +76,7 @@ TEST_F(poll_key_test, nothing_waiting_gives_an_empty_string) {
 
 TEST_F(poll_key_test, alt_a_typed_is_polled_as_zero_and_scan) {
     key_down(key_alt_left);
-    headless::set_window_modifiers(4);
-    character_key('a', true);
+    window_message_hook(window_message_key, 'a', 1);
     EXPECT_EQ(poll(), std::string("\0\x1e", 2));
     EXPECT_EQ(poll(), "");
 }

@@ -69,9 +69,9 @@ class startup_prepare_test : public ::testing::Test {
 };
 
 TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
-    headless::set_key_state(platform::system_key::caps_lock, platform::key_toggled);
-    headless::set_key_state(platform::system_key::shift_left, platform::key_down);
-    headless::set_key_state(platform::system_key::scroll_lock, platform::key_toggled);
+    headless::set_key_state(platform::system_key::caps_lock, platform::key_state_toggled);
+    headless::set_key_state(platform::system_key::shift_left, platform::key_state_down);
+    headless::set_key_state(platform::system_key::scroll_lock, platform::key_state_toggled);
     char program[] = "/proc/mandelbrot", a[] = "-x", b[] = "y";
     char* argv[] = {program, a, b, nullptr};
     runtime_prepare(3, argv);

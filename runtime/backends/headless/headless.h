@@ -34,7 +34,4 @@ void print_boxes(bool on);
 // zero at start.
 void set_key_state(platform::system_key key, int value);
 
-// Modifiers reported by platform::window_modifiers; 0 at start.
-void set_window_modifiers(int modifiers);
-
 } // namespace headless

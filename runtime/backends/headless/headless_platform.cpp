@@ -14,7 +14,6 @@ struct headless_state {
     std::deque<int> answers;
     std::vector<headless::shown_box> boxes;
     std::array<int, 9> key_states{};
-    int modifiers = 0;
     bool print_boxes = false;
 };
 
@@ -52,11 +51,6 @@ void set_key_state(platform::system_key key, int value) {
     state().key_states[static_cast<size_t>(key)] = value;
 }
 
-void set_window_modifiers(int modifiers) {
-    std::lock_guard guard(state().lock);
-    state().modifiers = modifiers;
-}
-
 } // namespace headless
 
 namespace headless {
@@ -64,8 +58,8 @@ namespace headless {
 using platform::answer_ok;
 using platform::answer_yes;
 using platform::box_yes_no;
-using platform::key_down;
-using platform::key_toggled;
+using platform::key_state_down;
+using platform::key_state_toggled;
 using platform::system_key;
 
 int message_box(const char* text, const char* caption, uint32_t style) {
@@ -92,12 +86,7 @@ int key_state(system_key key) {
 bool lock_toggled(system_key key) {
     const bool lock = key == system_key::scroll_lock || key == system_key::caps_lock ||
                       key == system_key::num_lock;
-    return lock && (headless::key_state(key) & key_toggled) != 0;
-}
-
-int window_modifiers() {
-    std::lock_guard guard(state().lock);
-    return state().modifiers;
+    return lock && (headless::key_state(key) & key_state_toggled) != 0;
 }
 
 const platform::backend& backend() {
@@ -106,7 +95,6 @@ const platform::backend& backend() {
         message_box,
         key_state,
         lock_toggled,
-        window_modifiers,
         window_host_preflight,
         window_host_run,
         platform::posix_millisecond_clock,

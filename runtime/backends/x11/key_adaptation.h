@@ -1,6 +1,6 @@
-// What the X server reports for a key, turned into the key report keyboard translation
-// starts from: one table from keysym and modifiers to a character, a special key or a
-// window-message key. A character the fonts' code page 437 holds is typed as its byte; any
+// What the X server reports for a key, turned into the runtime key code keyboard translation
+// starts from: one table from keysym and modifiers to a character's code, an extended key's
+// or a named key's. A character the fonts' code page 437 holds is typed as its byte; any
 // other character, and a dead key, as the key at the same place (keycode) of the US layout,
 // so every layout types something. Per keycode it remembers what the press reported, so that the
 // release frees that key whatever keysym the release carries (the stock keymap reports the
@@ -22,18 +22,18 @@ enum : int {
     key_modifier_caps_lock = 16,
 };
 
-// The report for the key with this keycode (an evdev keycode: the PC scan code + 8 for the
-// main block), typing this keysym under these modifiers; from == none for keys the runtime
+// The runtime key code of the key with this keycode (an evdev keycode: the PC scan code + 8
+// for the main block), typing this keysym under these modifiers; 0 for keys the runtime
 // does not know (Caps Lock, Num Lock and Scroll Lock come through the lock-key sync).
-window_key adapt_key(uint8_t keycode, uint32_t keysym, int modifiers);
+int32_t adapt_key(uint8_t keycode, uint32_t keysym, int modifiers);
 
-// Where window-message keys (Pause, Break, keypad keys) go: the window message hook, or a
-// test probe watching them. Arguments as window_message_hook's.
-using key_message_target = void (*)(int32_t type, int32_t a, int32_t b);
+// Where the adapted keys go: the window message hook, which takes every key as
+// (window_message_key, code, 1 pressed or 0 released), or a test probe watching them.
+using key_target = void (*)(int32_t type, int32_t a, int32_t b);
 
 // A press (auto-repeats included) or release of the key with this keycode.
 void adapted_key_event(uint8_t keycode, uint32_t keysym, int modifiers, bool pressed,
-                       key_message_target message);
+                       key_target target);
 
 // The keys physically down when the window got the keyboard back, with the keysym each has
 // without modifiers. Releases every key whose release went elsewhere; keys already down
@@ -42,4 +42,4 @@ struct key_down_now {
     uint8_t keycode;
     uint32_t keysym;
 };
-void adapted_keys_down(const key_down_now* keys, int32_t count, key_message_target message);
+void adapted_keys_down(const key_down_now* keys, int32_t count, key_target target);

@@ -2,18 +2,18 @@
 // the presentation of the newest software frame through OpenGL.
 #include "runtime/backends/x11/window_host_gl.h"
 
+#include "runtime/backends/x11/hardware_image.h"
+#include "runtime/backends/x11/window_manager.h"
+#include "runtime/backends/x11/wire_hook.h"
+#include "runtime/backends/x11/x11_session.h"
 #include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/display/frames.h"
-#include "runtime/backends/x11/hardware_image.h"
 #include "runtime/display/hardware_images.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
-#include "runtime/backends/x11/window_manager.h"
-#include "runtime/backends/x11/wire_hook.h"
-#include "runtime/backends/x11/x11_session.h"
 
 // GLEW must come before every other OpenGL header.
 #include <GL/glew.h>
@@ -45,23 +45,6 @@ void to_keyboard(int32_t type, int32_t a, int32_t b) { window_message_hook(type,
 void drain_window_messages() {
     wire_hook_drain(window_host_gl.window_message_target ? window_host_gl.window_message_target
                                                          : to_keyboard);
-}
-
-void keyboard_down(unsigned char c, int, int) {
-    drain_window_messages();
-    character_key(c, true);
-}
-void keyboard_up(unsigned char c, int, int) {
-    drain_window_messages();
-    character_key(c, false);
-}
-void special_down(int id, int, int) {
-    drain_window_messages();
-    special_key(id, true);
-}
-void special_up(int id, int, int) {
-    drain_window_messages();
-    special_key(id, false);
 }
 
 // The mouse statements that would read these are not part of this program.
@@ -216,10 +199,6 @@ void window_host_run(int argc, char** argv) {
 
     glutDisplayFunc(display_callback);
     glutTimerFunc(8, redisplay_timer, 0);
-    glutKeyboardFunc(keyboard_down);
-    glutKeyboardUpFunc(keyboard_up);
-    glutSpecialFunc(special_down);
-    glutSpecialUpFunc(special_up);
     glutMouseFunc(mouse_button);
     glutMotionFunc(mouse_motion);
     glutPassiveMotionFunc(mouse_passive_motion);

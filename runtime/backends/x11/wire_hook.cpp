@@ -52,7 +52,7 @@ constexpr uint32_t queue_size = 256;
 
 // Everything the hook reads is set before it is installed; the hook itself only touches
 // the queue.
-struct hook_state {
+struct window_hook_state {
     Display* display = nullptr;
     Window window = 0;
     Atom protocols = None;
@@ -64,21 +64,21 @@ struct hook_state {
     std::atomic<uint32_t> head{0};
     std::atomic<uint32_t> tail{0};
 };
-hook_state hook;
+window_hook_state window_hook;
 
 // A full queue drops the event; the window thread drains it every few milliseconds.
 void push(const hook_event& e) {
-    const uint32_t h = hook.head.load(std::memory_order_relaxed);
-    if (h - hook.tail.load(std::memory_order_acquire) >= queue_size) return;
-    hook.queue[h % queue_size] = e;
-    hook.head.store(h + 1, std::memory_order_release);
+    const uint32_t h = window_hook.head.load(std::memory_order_relaxed);
+    if (h - window_hook.tail.load(std::memory_order_acquire) >= queue_size) return;
+    window_hook.queue[h % queue_size] = e;
+    window_hook.head.store(h + 1, std::memory_order_release);
 }
 
-bool ours(const XEvent* event) { return event->xany.window == hook.window; }
+bool ours(const XEvent* event) { return event->xany.window == window_hook.window; }
 
 bool on_client_message(const XEvent& event) {
-    if (!ours(&event) || event.xclient.message_type != hook.protocols ||
-        static_cast<Atom>(event.xclient.data.l[0]) != hook.delete_window)
+    if (!ours(&event) || event.xclient.message_type != window_hook.protocols ||
+        static_cast<Atom>(event.xclient.data.l[0]) != window_hook.delete_window)
         return true;
     push({});
     return false;
@@ -107,13 +107,13 @@ int modifiers_of(unsigned state) {
     int modifiers = 0;
     if ((state & ShiftMask) != 0) modifiers |= key_modifier_shift;
     if ((state & ControlMask) != 0) modifiers |= key_modifier_ctrl;
-    if ((state & hook.alt_mask) != 0) modifiers |= key_modifier_alt;
-    if ((state & hook.num_lock_mask) != 0) modifiers |= key_modifier_num_lock;
+    if ((state & window_hook.alt_mask) != 0) modifiers |= key_modifier_alt;
+    if ((state & window_hook.num_lock_mask) != 0) modifiers |= key_modifier_num_lock;
     if ((state & LockMask) != 0) modifiers |= key_modifier_caps_lock;
     return modifiers;
 }
 
-void handle_key(XKeyEvent key, key_message_target deliver) {
+void handle_key(XKeyEvent key, key_target deliver) {
     KeySym keysym = NoSymbol;
     char text[8]; // what the key types is decided by the keysym, not by Xlib's text
     // The layout group is in the state. Xlib refreshes its copy of the keymap itself, on
@@ -123,13 +123,14 @@ void handle_key(XKeyEvent key, key_message_target deliver) {
                       modifiers_of(key.state), key.type == KeyPress, deliver);
 }
 
-void handle_keymap(const std::array<char, 32>& keys, key_message_target deliver) {
+void handle_keymap(const std::array<char, 32>& keys, key_target deliver) {
     std::array<key_down_now, 256> down{};
     int32_t count = 0;
     // Keycodes 0 to 7 do not exist; their bits carry nothing.
     for (unsigned keycode = 8; keycode < 256; ++keycode) {
         if ((keys[keycode / 8] & (1 << (keycode % 8))) == 0) continue;
-        const KeySym keysym = XkbKeycodeToKeysym(hook.display, static_cast<KeyCode>(keycode), 0, 0);
+        const KeySym keysym =
+            XkbKeycodeToKeysym(window_hook.display, static_cast<KeyCode>(keycode), 0, 0);
         down[static_cast<size_t>(count++)] = {static_cast<uint8_t>(keycode),
                                               static_cast<uint32_t>(keysym)};
     }
@@ -153,13 +154,13 @@ void wire_hook_handle(Display* display, int event_type, wire_event_handler handl
 }
 
 void wire_hook_install(Display* display, Window window) {
-    if (display == nullptr || hook.display != nullptr) return;
-    hook.display = display;
-    hook.window = window;
-    hook.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    hook.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    hook.alt_mask = modifier_mask(display, XK_Alt_L, Mod1Mask);
-    hook.num_lock_mask = modifier_mask(display, XK_Num_Lock, Mod2Mask);
+    if (display == nullptr || window_hook.display != nullptr) return;
+    window_hook.display = display;
+    window_hook.window = window;
+    window_hook.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    window_hook.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    window_hook.alt_mask = modifier_mask(display, XK_Alt_L, Mod1Mask);
+    window_hook.num_lock_mask = modifier_mask(display, XK_Num_Lock, Mod2Mask);
     // A held key repeats as presses alone, as the keyboard translation expects.
     Bool repeat_detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &repeat_detectable);
@@ -173,12 +174,12 @@ void wire_hook_install(Display* display, Window window) {
                      attributes.your_event_mask | FocusChangeMask | KeymapStateMask);
 }
 
-int32_t wire_hook_drain(void (*deliver)(int32_t type, int32_t a, int32_t b)) {
+int32_t wire_hook_drain(key_target deliver) {
     int32_t count = 0;
-    uint32_t t = hook.tail.load(std::memory_order_relaxed);
-    while (t != hook.head.load(std::memory_order_acquire)) {
-        const hook_event e = hook.queue[t % queue_size];
-        hook.tail.store(++t, std::memory_order_release);
+    uint32_t t = window_hook.tail.load(std::memory_order_relaxed);
+    while (t != window_hook.head.load(std::memory_order_acquire)) {
+        const hook_event e = window_hook.queue[t % queue_size];
+        window_hook.tail.store(++t, std::memory_order_release);
         switch (e.kind) {
         case event_kind::close:
             deliver(window_message_close, 0, 0);

@@ -3,12 +3,14 @@
 // them (it would destroy the window, and it reports keys by what they type, losing Shift+Tab,
 // the keypad and releases whose keysym changed), and the keymap the server sends when the
 // window gets the keyboard back. Queues them for the window thread, which turns keys into
-// key reports (key_adaptation.h).
+// runtime key codes (key_adaptation.h).
 // Threads: the hook runs inside Xlib with the display locked, on whichever thread reads
 // that connection (the window thread, also inside the GL driver's own XSync); it only
 // records into a lock-free queue and never calls Xlib. Install and drain on the window
 // thread.
 #pragma once
+
+#include "runtime/backends/x11/key_adaptation.h"
 
 #include <X11/Xlib.h>
 
@@ -27,9 +29,7 @@ void wire_hook_handle(Display* display, int event_type, wire_event_handler handl
 // window exists and before events are read for it.
 void wire_hook_install(Display* display, Window window);
 
-// Handles every queued event, oldest first. Hands deliver (window_message_close, 0, 0) for
-// the close button and (window_message_key, code, 1 or 0) for presses and releases of keys
-// for the window message hook (Pause, Break, keypad keys); other keys go to keyboard
-// translation directly.
+// Handles every queued event, oldest first: hands deliver (window_message_close, 0, 0) for
+// the close button and (window_message_key, code, 1 or 0) for every key press and release.
 // Returns how many events were handled.
-int32_t wire_hook_drain(void (*deliver)(int32_t type, int32_t a, int32_t b));
+int32_t wire_hook_drain(key_target deliver);

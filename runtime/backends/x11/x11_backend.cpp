@@ -9,7 +9,6 @@ const platform::backend& x11_backend() {
         x11::message_box,
         x11::key_state,
         x11::lock_toggled,
-        x11::window_modifiers,
         x11::window_host_preflight,
         x11::window_host_run,
         platform::posix_millisecond_clock,

@@ -1,9 +1,8 @@
-// X11 services: Xlib thread support, the display check, the system key state and the
-// window library's modifiers. Message boxes are in message_box_x11.cpp.
-#include "runtime/platform/platform.h"
+// X11 services: Xlib thread support, the display check and the system key state. Message
+// boxes are in message_box_x11.cpp.
 #include "runtime/backends/x11/x11_session.h"
+#include "runtime/platform/platform.h"
 
-#include <GL/freeglut.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -151,8 +150,8 @@ void adopt_reader_display(Display* display) {
 
 namespace x11 {
 
-using platform::key_down;
-using platform::key_toggled;
+using platform::key_state_down;
+using platform::key_state_toggled;
 using platform::system_key;
 
 int key_state(system_key key) {
@@ -165,9 +164,9 @@ int key_state(system_key key) {
     char keys[32] = {};
     XQueryKeymap(d, keys);
     const KeyCode code = reader.codes[index];
-    if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0) state |= key_down;
+    if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0) state |= key_state_down;
     follow_lock_events();
-    if (is_lock(index) && lock_is_on(index)) state |= key_toggled;
+    if (is_lock(index) && lock_is_on(index)) state |= key_state_toggled;
     return state;
 }
 
@@ -235,11 +234,6 @@ bool lock_toggled(system_key key) {
     if (reader_display() == nullptr) return false;
     follow_lock_events();
     return lock_is_on(index);
-}
-
-// freeglut's modifier bits are the runtime's: 1 Shift, 2 Ctrl, 4 Alt.
-int window_modifiers() {
-    return glutGetModifiers() & (GLUT_ACTIVE_SHIFT | GLUT_ACTIVE_CTRL | GLUT_ACTIVE_ALT);
 }
 
 } // namespace x11

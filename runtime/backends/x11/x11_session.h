@@ -30,7 +30,6 @@ namespace x11 {
 int message_box(const char* text, const char* caption, uint32_t style);
 int key_state(platform::system_key key);
 bool lock_toggled(platform::system_key key);
-int window_modifiers();
 // Opens a connection to the display and keeps it as the key reader's; false, with the
 // reason, when none can be opened, the server does not answer in time or it has no GLX.
 bool display_available(std::string* reason);

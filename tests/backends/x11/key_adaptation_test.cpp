@@ -1,4 +1,4 @@
-// The X11 key adaptation: keysym and modifiers in, the key report out, and what keyboard
+// The X11 key adaptation: keysym and modifiers in, the runtime key code out, and what keyboard
 // translation then stores; releases and focus changes by keycode.
 #include "runtime/backends/x11/key_adaptation.h"
 #include "runtime/screen/font_data.h"
@@ -8,13 +8,6 @@
 #define XK_TECHNICAL
 #include <X11/keysym.h>
 
-#include <ostream>
-
-void PrintTo(const window_key& key, std::ostream* out) {
-    static const char* const sources[] = {"none", "character", "special", "message"};
-    *out << sources[key.from] << ' ' << key.value;
-}
-
 namespace {
 
 constexpr int shift = key_modifier_shift;
@@ -23,10 +16,9 @@ constexpr int alt = key_modifier_alt;
 constexpr int num = key_modifier_num_lock;
 constexpr int caps = key_modifier_caps_lock;
 
-constexpr window_key character(int32_t c) { return {window_key::character, c}; }
-constexpr window_key special(int32_t id) { return {window_key::special, id}; }
-constexpr window_key message(int32_t code) { return {window_key::message, code}; }
-constexpr window_key nothing{};
+// A character's key code is its byte.
+constexpr int32_t character(int32_t c) { return c; }
+constexpr int32_t nothing = 0;
 
 void to_hook(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
 
@@ -66,7 +58,7 @@ struct keysym_case {
     const char* name;
     int modifiers;
     uint32_t keysym;
-    window_key report;
+    int32_t code;
     std::vector<key_pair> stored;
     uint8_t keycode = keycode_under_test;
 };
@@ -163,38 +155,38 @@ const keysym_case keysym_cases[] = {
     {"euro_no_place", 0, XK_EuroSign, nothing, {}},
     {"dead_acute_no_place", 0, XK_dead_acute, nothing, {}},
     {"heart_suit_no_place", 0, 0x1002665, nothing, {}},
-    {"f1", 0, XK_F1, special(1), {{0, 59}}},
-    {"shift_f12", shift, XK_F12, special(12), {{0, 0x86}}},
-    {"ctrl_home", ctrl, XK_Home, special(106), {{0, 0x77}}},
-    {"page_down", 0, XK_Next, special(105), {{0, 81}}},
-    {"insert", 0, XK_Insert, special(108), {{0, 82}}},
-    {"delete", 0, XK_Delete, special(111), {{0, 83}}},
-    {"ctrl_delete", ctrl, XK_Delete, special(111), {{0, 0x93}}},
+    {"f1", 0, XK_F1, 0x3B00, {{0, 59}}},
+    {"shift_f12", shift, XK_F12, 0x8600, {{0, 0x86}}},
+    {"ctrl_home", ctrl, XK_Home, 0x4700, {{0, 0x77}}},
+    {"page_down", 0, XK_Next, 0x5100, {{0, 81}}},
+    {"insert", 0, XK_Insert, 0x5200, {{0, 82}}},
+    {"delete", 0, XK_Delete, 0x5300, {{0, 83}}},
+    {"ctrl_delete", ctrl, XK_Delete, 0x5300, {{0, 0x93}}},
     // Keypad, Num Lock off: the cursor role, Shift types the digit.
-    {"keypad_end", 0, XK_KP_End, message(key_keypad_cursor_0 + 1), {{0, 79}}},
-    {"keypad_shift_1", shift, XK_KP_1, message(key_keypad_cursor_0 + 1), {{49, 79}}},
-    {"keypad_ctrl_end", ctrl, XK_KP_End, message(key_keypad_cursor_0 + 1), {{0, 0x75}}},
-    {"keypad_begin", 0, XK_KP_Begin, message(key_keypad_cursor_0 + 5), {{0, 76}}},
-    {"keypad_insert", 0, XK_KP_Insert, message(key_keypad_cursor_0), {{0, 82}}},
-    {"keypad_delete", 0, XK_KP_Delete, message(key_keypad_cursor_0 + 10), {{0, 83}}},
+    {"keypad_end", 0, XK_KP_End, key_keypad_cursor_0 + 1, {{0, 79}}},
+    {"keypad_shift_1", shift, XK_KP_1, key_keypad_cursor_0 + 1, {{49, 79}}},
+    {"keypad_ctrl_end", ctrl, XK_KP_End, key_keypad_cursor_0 + 1, {{0, 0x75}}},
+    {"keypad_begin", 0, XK_KP_Begin, key_keypad_cursor_0 + 5, {{0, 76}}},
+    {"keypad_insert", 0, XK_KP_Insert, key_keypad_cursor_0, {{0, 82}}},
+    {"keypad_delete", 0, XK_KP_Delete, key_keypad_cursor_0 + 10, {{0, 83}}},
     // Keypad, Num Lock on: the digit role, Shift gives the cursor key.
-    {"keypad_1_num", num, XK_KP_1, message(key_keypad_digit_0 + 1), {{49, 79}}},
-    {"keypad_shift_end_num", shift | num, XK_KP_End, message(key_keypad_digit_0 + 1), {{0, 79}}},
-    {"keypad_5_num", num, XK_KP_5, message(key_keypad_digit_0 + 5), {{53, 76}}},
-    {"keypad_decimal_num", num, XK_KP_Decimal, message(key_keypad_period), {{46, 83}}},
-    {"keypad_alt_7_stores_nothing", alt | num, XK_KP_7, message(key_keypad_digit_0 + 7), {}},
+    {"keypad_1_num", num, XK_KP_1, key_keypad_digit_0 + 1, {{49, 79}}},
+    {"keypad_shift_end_num", shift | num, XK_KP_End, key_keypad_digit_0 + 1, {{0, 79}}},
+    {"keypad_5_num", num, XK_KP_5, key_keypad_digit_0 + 5, {{53, 76}}},
+    {"keypad_decimal_num", num, XK_KP_Decimal, key_keypad_period, {{46, 83}}},
+    {"keypad_alt_7_stores_nothing", alt | num, XK_KP_7, key_keypad_digit_0 + 7, {}},
     // Keypad keys without a cursor role, either way.
-    {"keypad_divide", 0, XK_KP_Divide, message(key_keypad_slash), {{47, 53}}},
-    {"keypad_multiply_num", num, XK_KP_Multiply, message(key_keypad_asterisk), {{42, 55}}},
-    {"keypad_ctrl_subtract", ctrl, XK_KP_Subtract, message(key_keypad_minus), {{0, 0x8E}}},
-    {"keypad_alt_add", alt, XK_KP_Add, message(key_keypad_plus), {{0, 0x4E}}},
+    {"keypad_divide", 0, XK_KP_Divide, key_keypad_slash, {{47, 53}}},
+    {"keypad_multiply_num", num, XK_KP_Multiply, key_keypad_asterisk, {{42, 55}}},
+    {"keypad_ctrl_subtract", ctrl, XK_KP_Subtract, key_keypad_minus, {{0, 0x8E}}},
+    {"keypad_alt_add", alt, XK_KP_Add, key_keypad_plus, {{0, 0x4E}}},
     {"keypad_enter", num, XK_KP_Enter, character(13), {{13, 28}}},
     {"keypad_ctrl_enter", ctrl, XK_KP_Enter, character(13), {{10, 28}}},
     // Modifier keys store nothing; Meta_L is the left Alt key while Shift is down.
-    {"shift_l", 0, XK_Shift_L, special(112), {}},
-    {"control_r", 0, XK_Control_R, special(115), {}},
-    {"meta_l", shift, XK_Meta_L, special(116), {}},
-    {"alt_r", 0, XK_Alt_R, special(117), {}},
+    {"shift_l", 0, XK_Shift_L, key_shift_left, {}},
+    {"control_r", 0, XK_Control_R, key_ctrl_right, {}},
+    {"meta_l", shift, XK_Meta_L, key_alt_left, {}},
+    {"alt_r", 0, XK_Alt_R, key_alt_right, {}},
     // Keys the runtime does not take from key events.
     {"caps_lock", 0, XK_Caps_Lock, nothing, {}},
     {"num_lock", 0, XK_Num_Lock, nothing, {}},
@@ -206,11 +198,11 @@ const keysym_case keysym_cases[] = {
     {"group_switch", 0, XK_ISO_Next_Group, nothing, {}, keycode_a},
     {"compose", 0, XK_Multi_key, nothing, {}, keycode_grave},
     {"zenkaku_hankaku", 0, XK_Zenkaku_Hankaku, nothing, {}, keycode_grave},
-    // Keys the window library never reports: through the window message hook.
-    {"pause", 0, XK_Pause, message(key_pause), {}},
-    {"ctrl_pause", ctrl, XK_Pause, message(key_break), {}},
-    {"ctrl_break", ctrl, XK_Break, message(key_break), {}},
-    {"ctrl_scroll_lock", ctrl, XK_Scroll_Lock, message(key_break), {}},
+    // Pause and Break.
+    {"pause", 0, XK_Pause, key_pause, {}},
+    {"ctrl_pause", ctrl, XK_Pause, key_break, {}},
+    {"ctrl_break", ctrl, XK_Break, key_break, {}},
+    {"ctrl_scroll_lock", ctrl, XK_Scroll_Lock, key_break, {}},
 };
 
 class keysym_report : public key_adaptation_test,
@@ -218,9 +210,7 @@ class keysym_report : public key_adaptation_test,
 
 TEST_P(keysym_report, is_adapted_and_translated) {
     const keysym_case& c = GetParam();
-    EXPECT_EQ(adapt_key(c.keycode, c.keysym, c.modifiers), c.report);
-    // What a window library would report with the key: none of it may undo the adaptation.
-    headless::set_window_modifiers(c.modifiers & (shift | ctrl | alt));
+    EXPECT_EQ(adapt_key(c.keycode, c.keysym, c.modifiers), c.code);
     modifier_keys(c.modifiers, true);
     event(c.keycode, c.keysym, c.modifiers, true);
     event(c.keycode, c.keysym, c.modifiers, false);

@@ -16,14 +16,14 @@
 //                                 top-level window of that name has that size; exits then
 //   group <n>                     locks keyboard layout group n (0 is the first), as the
 //                                 desktops' layout switchers do
-#include "runtime/display/frames.h"
 #include "runtime/backends/x11/window_host_gl.h"
+#include "runtime/backends/x11/x11_backend.h"
+#include "runtime/backends/x11/x11_session.h"
+#include "runtime/display/frames.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
-#include "runtime/backends/x11/x11_backend.h"
-#include "runtime/backends/x11/x11_session.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -46,7 +46,7 @@ int show_box(char** argv) {
 
 int print_key_state() {
     using platform::system_key;
-    auto on = [](system_key k) { return platform::key_state(k) & platform::key_toggled; };
+    auto on = [](system_key k) { return platform::key_state(k) & platform::key_state_toggled; };
     std::printf("caps=%d num=%d scroll=%d\n", on(system_key::caps_lock), on(system_key::num_lock),
                 on(system_key::scroll_lock));
     return 0;
