@@ -141,13 +141,13 @@ void present() {
 
 window_host_gl_state window_host_gl;
 
+// The whole interval is left to the window library's timer: a sleep on this thread for part
+// of it would keep the pace but wake the thread twice per request.
 void redisplay_timer(int) {
     drain_window_messages();
     glutPostRedisplay();
     const double rate = presentation.display_rate;
     int interval = rate >= 1.0 ? static_cast<int>(1000.0 / rate) : 1000;
-    platform::sleep_ms(4);
-    interval -= 4;
     if (interval <= 0) interval = 1;
     glutTimerFunc(static_cast<unsigned>(interval), redisplay_timer, 0);
 }
