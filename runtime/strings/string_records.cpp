@@ -174,8 +174,6 @@ void temporary_remove(runtime_string* s) {
 
 bool strings_test_is_dead_slot(const runtime_string* slot) { return slot == dead_slot(); }
 
-int32_t strings_test_temporary_capacity() { return strings.temporary_capacity; }
-
 const runtime_string* strings_test_temporary_slot(int32_t index) {
     return strings.temporaries[index];
 }
