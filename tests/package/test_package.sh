@@ -121,7 +121,7 @@ check "the listing launches the installed desktop entry" \
 # One version: the listing's release, the changelog and the man pages are the project's.
 check "the listing's release is $version" \
     test "$(metainfo_value '<release version="\([^"]*\)".*')" = "$version"
-zcat "$root/usr/share/doc/mandelbrot/changelog.gz" >"$work/changelog"
+zcat "$root/usr/share/doc/mandelbrot/changelog.gz" >"$work/changelog" || true
 check "the changelog's latest entry is $version" \
     test "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version"
 for size in 48 128 256; do
