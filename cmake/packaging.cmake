@@ -1,7 +1,7 @@
 # Installation and the Debian package: `cmake --install` puts the two programs, the desktop
 # entry, the icon, the AppStream metainfo, the man pages, the changelog and the copyright
-# notice in place; `cpack` wraps them in a .deb whose Depends dpkg-shlibdeps works out from the
-# programs' libraries. Version and release date come from the top CMakeLists.txt.
+# notice in place; `cpack` wraps them in a .deb whose Depends dpkg-shlibdeps works out from
+# the programs' libraries. Version and release date come from the top CMakeLists.txt.
 include(GNUInstallDirs)
 
 # The AppStream component id, reverse-DNS of the project's address; the desktop entry and
@@ -64,8 +64,8 @@ foreach(file man/mandelbrot.1 man/mandelbrot-snapshot.1 changelog)
     list(APPEND mandel_compressed ${mandel_generated}/${file}.gz)
 endforeach()
 add_custom_target(mandel_compressed_docs ALL DEPENDS ${mandel_compressed})
-install(FILES ${mandel_generated}/man/mandelbrot.1.gz ${mandel_generated}/man/mandelbrot-snapshot.1.gz
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${mandel_generated}/man/mandelbrot.1.gz
+    ${mandel_generated}/man/mandelbrot-snapshot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${mandel_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

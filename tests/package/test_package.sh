@@ -66,8 +66,8 @@ check "description keeps its lines whole" bash -c "! dpkg-deb -f '$deb' Descript
 unaccepted() {
     local report=$1
     shift
-    awk -v accepted=" $* " '$1 ~ /^[A-Z]:$/ && ($1 ~ /^[EW]:$/ || index(accepted, " " $3 " ") == 0)' \
-        "$report"
+    awk -v accepted=" $* " \
+        '$1 ~ /^[A-Z]:$/ && ($1 ~ /^[EW]:$/ || index(accepted, " " $3 " ") == 0)' "$report"
 }
 # judged <what> <report> <accepted tag...>: no error, no warning, no unaccepted remark.
 judged() {
@@ -108,10 +108,11 @@ for line in 'Exec=mandelbrot' 'Icon=mandelbrot' 'Categories=Graphics;Education;'
 done
 
 # The software centres' listing. Accepted: the component id's domain is the reserved .example
-# one (the project has no address of its own yet), and it is written like its desktop entry.
+# one (the project has no address of its own yet), and the id has capitals, as the ids of
+# programs with a domain of their own commonly do (org.inkscape.Inkscape).
 appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream" 2>&1 || true
 check "appstreamcli validate --no-net passes" grep -q 'Validation was successful' "$work/appstream"
-judged "appstreamcli validate --no-net --pedantic: no error, no warning, only the accepted remarks" \
+judged "appstreamcli validate --pedantic: no error, no warning, only the accepted remarks" \
     "$work/appstream" cid-maybe-not-rdns cid-contains-uppercase-letter
 metainfo_value() { sed -n "s|.*$1.*|\\1|p" "$metainfo"; }
 check "the listing's id is $app_id" test "$(metainfo_value '<id>\(.*\)</id>')" = "$app_id"
