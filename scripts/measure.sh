@@ -91,6 +91,9 @@ windowed_run() {
         >>"$work_dir/idle_main"
     awk "BEGIN {printf \"%.3f\n\", (${times_after[2]} - ${times_before[2]}) * $scale}" \
         >>"$work_dir/idle_driver"
+    awk "BEGIN {printf \"%.3f\n\", (${times_after[0]} + ${times_after[1]} + ${times_after[2]} - \
+        ${times_before[0]} - ${times_before[1]} - ${times_before[2]}) * $scale}" \
+        >>"$work_dir/idle_process"
     peak_rss_kb "$pid" >>"$work_dir/rss_kb"
 
     window=$(xdotool search --name '^Untitled$' | head -n1)
@@ -160,6 +163,7 @@ echo "figure display_pass_idle_pct $(m pass_pct)"
 echo "figure display_pass_sleeps_only_pct $(m sleeps_pct)"
 echo "figure windowed_idle_main_pct $(m idle_main)"
 echo "figure windowed_idle_driver_pct $(m idle_driver)"
+echo "figure windowed_idle_process_pct $(m idle_process)"
 echo "figure windowed_peak_rss_kb $(m rss_kb)"
 echo "figure bare_window_peak_rss_kb $(m bare_rss_kb)"
 echo "figure windowed_rss_over_bare_window $(awk "BEGIN {printf \"%.2f\n\", $(m rss_kb) / $(m bare_rss_kb)}")"

@@ -9,7 +9,7 @@
 # seed; SOAK_RUNS (default 10) the number of soak runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 fuzz_seconds=${FUZZ_SECONDS:-30}
 # A fixed seed keeps the short run repeatable; the longer runs in the README use random ones.
 fuzz_seed=${FUZZ_SEED:-1}

@@ -1,12 +1,12 @@
 #include "app/program/chain_start.h"
 
 #include "runtime/lifecycle/startup.h"
+#include "runtime/platform/platform.h"
 #include "runtime/strings/runtime_string.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -48,9 +48,8 @@ void consume_chain_marker() {
         if (end != std::string::npos) directory.resize(end);
         std::remove(state_name.c_str());
     }
-    if (!directory.empty() && chdir(directory.c_str()) != 0) {
-        // The directory may be gone; the program runs on where it is.
-    }
+    // The directory may be gone; the program then runs on where it is.
+    if (!directory.empty()) platform::change_directory(directory);
 
     int32_t cut = marker_length;
     if (line->length > marker_length && text[line->length - marker_length - 1] == ' ') cut += 1;

@@ -26,11 +26,27 @@ void frames_startup() {
     reset_state(frame_sync);
 }
 
-int32_t frame_take_newest(bool* is_new) {
-    std::lock_guard guard(frame_store_lock);
+namespace {
+
+// The slot the window shows (the last one in index order if several); -1 before the first
+// frame was taken. Under frame_store_lock.
+int32_t shown_index() {
     int32_t shown = -1;
     for (int32_t i = 0; i < 3; ++i)
         if (frames.frame_store[i].state == frame_shown) shown = i;
+    return shown;
+}
+
+} // namespace
+
+int32_t frame_shown_slot() {
+    std::lock_guard guard(frame_store_lock);
+    return shown_index();
+}
+
+int32_t frame_take_newest(bool* is_new) {
+    std::lock_guard guard(frame_store_lock);
+    const int32_t shown = shown_index();
     uint64_t newer_than = shown >= 0 ? frames.frame_store[shown].stamp : 0;
     int32_t best = -1;
     for (int32_t i = 0; i < 3; ++i) {
@@ -97,7 +113,8 @@ void finish_slot(int32_t index) {
     frames.latest_frame_stamp.store(frames.frame_store[index].stamp, std::memory_order_release);
 }
 
-// Every reservation advances latest_frame_stamp, so the display side redraws; harmless.
+// Every reservation advances latest_frame_stamp, finished or not; the window draws only
+// when it takes a newer frame, so a released slot costs it nothing.
 void release_slot(int32_t index) {
     std::lock_guard guard(frame_store_lock);
     if (frames.frame_store[index].state != frame_building) return;

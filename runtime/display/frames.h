@@ -34,8 +34,8 @@ struct frames_state {
     // by the window thread once it is ready or shown.
     software_frame frame_store[3];
     uint64_t frame_counter = 1; // stamp of the next reserved slot; display-loop thread only
-    // Stamp of the newest finished or released slot: the builder stores it, the window
-    // thread reads it to know that there is something new to draw; release/acquire.
+    // Stamp of the newest finished or released slot: the builder stores it, the headless
+    // host reads it to know that a build has run since; release/acquire.
     std::atomic<uint64_t> latest_frame_stamp{0};
     // 1: the next build must make a frame even when nothing changed; set by the window
     // side (full_screen_cycle, the headless host), cleared by the builder; release/acquire.
@@ -60,3 +60,5 @@ void request_full_frame();
 // shown (freeing older ones) and returns the slot to present, or -1 when there is none.
 // *is_new tells whether a newer frame was taken.
 int32_t frame_take_newest(bool* is_new);
+// The slot the display side shows, or -1 when it has taken none yet; takes nothing.
+int32_t frame_shown_slot();

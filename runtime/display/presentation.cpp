@@ -24,6 +24,8 @@ void full_screen_cycle() {
     }
     presentation.full_screen_smooth = s;
     if (m != presentation.full_screen_mode) presentation.full_screen_request = m;
+    // Smoothing alone changes no mode: the picture is drawn again all the same.
+    presentation.redraw_needed = 1;
     frames.frame_rebuild_request.store(1, std::memory_order_release);
 }
 
@@ -117,6 +119,16 @@ bool frame_size_asked(const presentation_state& p, int32_t fw, int32_t fh) {
            p.asked_frame_width == fw && p.asked_frame_height == fh;
 }
 
+// Once the window has had the frame's size, the sizes asked for before are settled: a new
+// difference (the window maximised or dragged again) is a new request.
+void forget_asked_when_settled(presentation_state& p, int32_t fw, int32_t fh) {
+    if (p.window_width != fw || p.window_height != fh) return;
+    p.asked_window_width = -1;
+    p.asked_window_height = -1;
+    p.asked_frame_width = -1;
+    p.asked_frame_height = -1;
+}
+
 void ask_frame_size(presentation_state& p, int32_t fw, int32_t fh, int64_t now_ms) {
     p.window_resize_pending = 1;
     p.resize_requested_ms = now_ms;
@@ -136,6 +148,7 @@ window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms) {
     // A window size chosen by the user is answered with a request for the frame size: one
     // request, then its answer is awaited; a size the window manager kept is not asked
     // for again until the window or the frame changes.
+    forget_asked_when_settled(p, fw, fh);
     if (presentation.full_screen_mode == 0 && presentation.full_screen_request == -1 &&
         (p.window_width != fw || p.window_height != fh) && p.window_resize_pending == 0 &&
         !frame_size_asked(p, fw, fh)) {
@@ -159,13 +172,34 @@ window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms) {
 }
 
 void note_reshape(int32_t w, int32_t h) {
-    presentation.window_width = w;
-    presentation.window_height = h;
-    presentation.window_resize_pending = 0;
-    presentation.redraw_needed = 1;
+    presentation_state& p = presentation;
+    p.window_width = w;
+    p.window_height = h;
+    p.window_resize_pending = 0;
+    p.redraw_needed = 1;
+    // Between two presentations the window may reach the frame's size and leave it again.
+    forget_asked_when_settled(p, p.asked_frame_width, p.asked_frame_height);
 }
 
 void note_resize_answered() { presentation.window_resize_pending = 0; }
+
+void note_window_exposed() { presentation.redraw_needed = 1; }
+
+presentation_choice choose_presentation(bool paused) {
+    bool is_new = false;
+    // While paused the window keeps its last picture: newer frames wait in the store (the
+    // builder still has two slots of its own), and the first presentation after the pause
+    // takes them even when no frame follows.
+    const int32_t slot = paused ? frame_shown_slot() : frame_take_newest(&is_new);
+    presentation_choice choice{slot, is_new ? 1 : 0, 0};
+    if (slot < 0) return choice;
+    presentation_state& p = presentation;
+    if (is_new || p.redraw_needed != 0 || p.full_screen_request != -1) {
+        choice.draw = 1;
+        p.redraw_needed = 0;
+    }
+    return choice;
+}
 
 namespace {
 

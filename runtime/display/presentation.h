@@ -1,7 +1,10 @@
 // Presentation state shared by the window side: the full-screen cycle, the window words,
-// the destination rectangle and the geometry of drawing a frame into the window. Pure
-// logic, no window system; the OpenGL side is in the X11 backend (runtime/backends/x11/).
-// Threads: window thread only (full_screen_cycle is called from the keyboard callback).
+// which frame a presentation shows and whether it draws at all, the destination rectangle
+// and the geometry of drawing a frame into the window. Pure logic, no window system; the
+// OpenGL side is in the X11 backend
+// (runtime/backends/x11/).
+// Threads: window thread only (full_screen_cycle is called from the keyboard callback);
+// choose_presentation shares the frame store with the builder through frames.h.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +25,10 @@ struct presentation_state {
     int32_t asked_window_height = -1;
     int32_t asked_frame_width = -1;
     int32_t asked_frame_height = -1;
-    int32_t redraw_needed = 0;    // set by every reshape
-    uint64_t presented_stamp = 0; // latest_frame_stamp at the end of the last presentation
-    int32_t presented_width = 0;  // size of the frame drawn last
+    // 1: the window's picture must be drawn again although no newer frame came: set by a
+    // reshape, a full-screen change and an uncovered part of the window.
+    int32_t redraw_needed = 0;
+    int32_t presented_width = 0; // size of the frame drawn last
     int32_t presented_height = 0;
     double display_rate = 60.0; // redisplay requests per second
 };
@@ -68,8 +72,22 @@ constexpr int64_t resize_answer_limit_ms = 1000;
 window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms);
 // A reshape arrived: w x h is the new client size.
 void note_reshape(int32_t w, int32_t h);
+// A covered part of the window was uncovered and has lost its picture.
+void note_window_exposed();
 // The window manager answered the pending size request and kept the window's size.
 void note_resize_answered();
+
+// What one presentation shows. A presentation that would show exactly what the window
+// already shows draws nothing (no clear, no draw, no swap).
+struct presentation_choice {
+    int32_t slot;   // the frame to show; -1: none yet
+    int32_t is_new; // 1: a newer frame was taken, its texture must be made
+    int32_t draw;   // 1: draw and swap; 0: the window already shows this
+};
+// Takes the newest finished frame, or while paused keeps the one the window shows, and
+// decides whether to draw; drawing clears redraw_needed. paused: the pause key holds the
+// program.
+presentation_choice choose_presentation(bool paused);
 
 // Two triangles drawing source rectangle src of a tw x th texture onto frame rectangle dst
 // (a reversed rectangle mirrors). Positions are window pixels, y downwards.

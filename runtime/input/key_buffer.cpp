@@ -1,8 +1,12 @@
-// The BIOS key buffer ring: 16 two-byte slots at 0x41E, head and tail offsets from 0x400.
+// The BIOS key buffer ring: 16 two-byte slots at 0x41E, head and tail offsets from 0x400;
+// and the key poll of compiled code, the oldest waiting key as a temporary string.
 #include "runtime/input/key_buffer.h"
 
 #include "runtime/base/conventional_memory.h"
+#include "runtime/core/error.h"
 #include "runtime/input/keyboard.h"
+#include "runtime/platform/platform.h"
+#include "runtime/strings/runtime_string.h"
 
 #include <atomic>
 
@@ -54,4 +58,22 @@ bool key_buffer_take(uint8_t& character, uint8_t& scan) {
     scan = conventional_memory[slot_base + head + 1];
     offset_at(bios_key_buffer_head).store(successor(head), std::memory_order_release);
     return true;
+}
+
+runtime_string* poll_key() {
+    if (error_pending()) return string_new(0, true);
+    platform::sleep_ms(0); // a tight polling loop leaves time to the window and display threads
+    runtime_string* result = string_new(2, true);
+    if (result == nullptr) return result;
+    uint8_t character = 0;
+    uint8_t scan = 0;
+    if (!key_buffer_take(character, scan)) {
+        result->length = 0;
+        return result;
+    }
+    result->data[0] = character;
+    result->data[1] = scan;
+    // Extended keys arrive as 0 and the scan code; everything else as its character.
+    result->length = character != 0 || scan == 0 ? 1 : 2;
+    return result;
 }

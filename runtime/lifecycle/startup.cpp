@@ -24,11 +24,9 @@
 #include "runtime/strings/static_area.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 startup_state startup;
 
@@ -40,9 +38,8 @@ constexpr int32_t hardware_command_size = 64;
 
 void change_to_executable_folder() {
     std::string folder = executable_folder(platform::executable_path());
-    if (!folder.empty() && chdir(folder.c_str()) != 0) {
-        // The working directory stays as inherited.
-    }
+    // Where the change fails, the working directory stays as inherited.
+    if (!folder.empty()) platform::change_directory(folder);
 }
 
 void build_command_line(int argc, char** argv) {
@@ -115,13 +112,9 @@ void runtime_prepare(int argc, char** argv) {
         list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
     startup.hardware_command_queue = list_new(hardware_command_size);
     events_startup();
-    if (char* here = getcwd(nullptr, 0)) {
-        start_directory = here;
-        free(here);
-    }
+    if (std::string here = platform::current_directory(); !here.empty()) start_directory = here;
     change_to_executable_folder();
-    for (char** entry = environ; entry && *entry; ++entry)
-        ++startup.environment_count;
+    startup.environment_count = platform::environment_count();
     keyboard_startup();
     set_full_screen_action(full_screen_cycle);
     strings_init();

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <pthread.h>
 #include <thread>
@@ -53,6 +54,23 @@ std::string executable_path() {
     if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
     path.resize(static_cast<size_t>(n));
     return path;
+}
+
+std::string current_directory() {
+    char* here = getcwd(nullptr, 0);
+    if (!here) return {};
+    std::string path = here;
+    std::free(here);
+    return path;
+}
+
+bool change_directory(const std::string& folder) { return chdir(folder.c_str()) == 0; }
+
+int32_t environment_count() {
+    int32_t count = 0;
+    for (char** entry = environ; entry && *entry; ++entry)
+        ++count;
+    return count;
 }
 
 // exit() would run the window library's clean-up on this thread while the main thread is

@@ -1,4 +1,5 @@
-// Creating, assigning, joining, comparing and freeing runtime strings.
+// Creating, assigning, joining, transforming, comparing and freeing runtime strings, the
+// temporaries' mark and free, and the shared strings of start-up.
 #include "runtime/strings/string_state.h"
 #include "runtime/strings/strings_memory.h"
 
@@ -101,6 +102,49 @@ void take_over(runtime_string* destination, runtime_string* source) {
     destination->read_only = 0;
     release_record(source);
     conventional_store_descriptor(destination);
+}
+
+runtime_string* permanent_conventional(const char* text) {
+    auto length = uint32_t(std::strlen(text));
+    runtime_string* s = string_new_conventional(length, false);
+    std::memcpy(s->data, text, length);
+    return s;
+}
+
+// Transforming functions: results that are a modified copy of their operand reuse the
+// operand itself when it is a main-pool temporary that owns its bytes.
+
+// The bytes [offset, offset + length) of s as a string the caller may change.
+runtime_string* transform_operand(runtime_string* s, int32_t offset, int32_t length) {
+    if (s->temporary && !s->fixed_length && !s->read_only && !s->in_conventional_memory) {
+        s->data += offset;
+        s->length = length;
+        return s;
+    }
+    runtime_string* result = string_new(uint32_t(length), true);
+    // string_new may have compacted the pool: read the operand's data only now.
+    std::memcpy(result->data, s->data + offset, size_t(length));
+    if (s->temporary) string_free(s);
+    return result;
+}
+
+runtime_string* part(runtime_string* s, int32_t count, bool from_right) {
+    if (!s || s->length < 0) return s;
+    if (count < 0) {
+        raise_error(error_illegal_function_call);
+        return s;
+    }
+    if (s->length == 0 || count >= s->length) return s;
+    return transform_operand(s, from_right ? s->length - count : 0, count);
+}
+
+runtime_string* change_case(runtime_string* s, uint8_t first, uint8_t last, int shift) {
+    if (!s || s->length <= 0) return s;
+    runtime_string* result = transform_operand(s, 0, s->length);
+    for (int32_t i = 0; i < result->length; ++i)
+        if (result->data[i] >= first && result->data[i] <= last)
+            result->data[i] = uint8_t(result->data[i] + shift);
+    return result;
 }
 
 } // namespace
@@ -226,4 +270,42 @@ int32_t string_equal(const runtime_string* left, const runtime_string* right) {
 
 int32_t string_not_equal(const runtime_string* left, const runtime_string* right) {
     return string_equal(left, right) ? 0 : -1;
+}
+
+runtime_string* string_left(runtime_string* s, int32_t count) { return part(s, count, false); }
+runtime_string* string_right(runtime_string* s, int32_t count) { return part(s, count, true); }
+runtime_string* string_upper(runtime_string* s) { return change_case(s, 'a', 'z', -32); }
+runtime_string* string_lower(runtime_string* s) { return change_case(s, 'A', 'Z', 32); }
+
+runtime_string* string_make_temporary(runtime_string* s) {
+    if (s && s->length >= 0 && s->temporary_index == 0) {
+        ensure_strings_initialised();
+        temporary_push(s);
+    }
+    return s;
+}
+
+int32_t temporary_mark() {
+    ensure_strings_initialised();
+    return strings.temporary_top;
+}
+
+int32_t free_temporaries(int32_t mark, int32_t value) {
+    if (mark < 1) mark = 1;
+    while (strings.temporary_top > mark) {
+        runtime_string* s = strings.temporaries[--strings.temporary_top];
+        if (is_live(s)) string_free(s);
+    }
+    return value;
+}
+
+void strings_startup() {
+    if (!strings.initialised || strings.started) strings_init();
+    std::memset(conventional_area(), 0, conventional_string_area_size);
+    strings.conventional_used = conventional_first_offset;
+    strings.descriptor_offset = conventional_string_area_size - conventional_reserved_top;
+    shared_strings.empty_string = permanent_conventional("");
+    shared_strings.blank_string = permanent_conventional(" ");
+    shared_strings.unknown_opcode_string = permanent_conventional("Unknown Opcode (  )");
+    strings.started = true;
 }

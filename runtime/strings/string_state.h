@@ -1,5 +1,7 @@
 // Internal state of the runtime strings, shared by the files that implement them: the
-// record supply, the two arenas with their string lists, and the temporary list.
+// record supply, the two arenas with their string lists, and the temporary list. The files
+// stack, each calling only those below it: string_records.cpp (state, set-up, records and
+// lists), string_arenas.cpp (the two arenas), string_operations.cpp (what the program calls).
 // Threads: program thread only.
 #pragma once
 
@@ -76,7 +78,6 @@ void ensure_strings_initialised();
 // Record supply.
 runtime_string* take_record();
 void release_record(runtime_string* s);
-void release_record_blocks();
 
 // String lists (both arenas).
 void list_append(string_list& list, runtime_string* s);

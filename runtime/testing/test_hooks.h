@@ -31,7 +31,6 @@ struct string_arena_view {
 string_arena_view strings_test_main_pool();
 string_arena_view strings_test_conventional_area();
 bool strings_test_is_dead_slot(const runtime_string* slot);
-int32_t strings_test_temporary_capacity();
 const runtime_string* strings_test_temporary_slot(int32_t index);
 // Released records waiting for reuse.
 size_t strings_test_free_records();

@@ -1,9 +1,11 @@
 #include "runtime/base/module_state.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/presentation.h"
+#include "tests/display/frame_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -215,6 +217,21 @@ TEST_F(presentation_test, size_requests_are_made_once_and_none_holds_the_switch)
           {'p', 640, 400, 99, 1, 0},
           {'r', 640, 400, 0, 0, 0},
           {'p', 640, 400, 132, 0, 0}}},
+        {"a window that had the frame's size is asked again at every new difference",
+         {{'r', 640, 480, 0, 0, 0},   {'p', 640, 480, 0, 0, 0},   {'r', 1280, 1005, 0, 0, 0},
+          {'p', 640, 480, 10, 1, 0},  {'r', 640, 480, 0, 0, 0},   {'p', 640, 480, 20, 0, 0},
+          {'r', 1280, 1005, 0, 0, 0}, {'p', 640, 480, 30, 1, 0},  {'p', 640, 480, 40, 0, 0},
+          {'r', 640, 480, 0, 0, 0},   {'r', 1280, 1005, 0, 0, 0}, {'p', 640, 480, 50, 1, 0},
+          {'r', 640, 480, 0, 0, 0},   {'r', 900, 700, 0, 0, 0},   {'p', 640, 480, 60, 1, 0},
+          {'a', 0, 0, 0, 0, 0},       {'p', 640, 480, 70, 0, 0},  {'r', 640, 480, 0, 0, 0},
+          {'r', 900, 700, 0, 0, 0},   {'p', 640, 480, 80, 1, 0}}},
+        {"a refused size is asked again once a frame had the window's size",
+         {{'r', 640, 400, 0, 0, 0},
+          {'p', 640, 480, 0, 1, 0},
+          {'a', 0, 0, 0, 0, 0},
+          {'p', 640, 480, 10, 0, 0},
+          {'p', 640, 400, 20, 0, 0},
+          {'p', 640, 480, 30, 1, 0}}},
         {"leaving full screen asks once and the next press is not held",
          {{'r', 640, 480, 0, 0, 0},
           {'c', 0, 0, 0, 0, 0},
@@ -251,6 +268,101 @@ TEST_F(presentation_test, size_requests_are_made_once_and_none_holds_the_switch)
                 EXPECT_EQ(plan.reshape, st.reshape);
                 EXPECT_EQ(plan.full_screen, st.full_screen);
             }
+            }
+        }
+    }
+}
+
+// The real frame store and builder on a small page, and presentations as the window host
+// makes them: whether one draws, and which frame.
+class presentation_choice_test : public frame_fixture {
+  protected:
+    void SetUp() override {
+        frame_fixture::SetUp();
+        reset_state(presentation);
+        page_ = make_graphics_page(16, 8, 8);
+        show(page_.get());
+        note_reshape(16, 8);
+    }
+    void TearDown() override {
+        reset_state(presentation);
+        frame_fixture::TearDown();
+    }
+    std::unique_ptr<test_page> page_;
+};
+
+TEST_F(presentation_choice_test, only_a_change_of_the_picture_draws) {
+    // Steps: d draws on the page and builds a frame; u builds with nothing changed (the
+    // slot is released and the stamp advances); r reshape; c Alt+Enter; e part of the
+    // window uncovered; P / p the pause key holds / frees the program. Presentations: -
+    // draws nothing; = draws the frame shown before; + draws the newest frame built.
+    struct scenario {
+        const char* name;
+        const char* steps;
+    };
+    const scenario scenarios[] = {
+        {"at rest nothing is drawn, though every build advances the stamp", "d+ - u- u- -"},
+        {"a new frame, a reshape and an uncovered window draw once each", "d+ r= - d+ - e= -"},
+        {"a full-screen change draws, smoothing alone too", "d+ c= - c= - c= -"},
+        {"frames built while paused are not shown; the end of the pause shows the newest "
+         "although no frame follows",
+         "d+ P d- d- d- - p+ u- -"},
+        {"while paused an uncovered window gets its last picture back", "d+ P d- e= r= - p+ -"},
+    };
+    for (const scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.name);
+        TearDown();
+        SetUp();
+        bool paused = false;
+        uint64_t drawn = 0;  // stamp of the frame drawn last
+        uint64_t newest = 0; // stamp of the frame built last
+        const std::string steps = sc.steps;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(steps.substr(0, i + 1));
+            switch (steps[i]) {
+            case 'd': {
+                page_->pixels[0] = static_cast<uint8_t>(page_->pixels[0] + 1);
+                const int32_t slot = build();
+                ASSERT_GE(slot, 0);
+                newest = frames.frame_store[slot].stamp;
+                break;
+            }
+            case 'u':
+                frames.frame_rebuild_request.store(0);
+                ASSERT_LT(build(), 0);
+                break;
+            case 'r':
+                note_reshape(16, 8);
+                break;
+            case 'c':
+                full_screen_cycle();
+                break;
+            case 'e':
+                note_window_exposed();
+                break;
+            case 'P':
+            case 'p':
+                paused = steps[i] == 'P';
+                break;
+            case '-':
+            case '=':
+            case '+': {
+                const presentation_choice c = choose_presentation(paused);
+                EXPECT_EQ(c.draw, steps[i] != '-' ? 1 : 0);
+                EXPECT_EQ(c.is_new, steps[i] == '+' ? 1 : 0);
+                if (c.draw == 0) break;
+                ASSERT_GE(c.slot, 0);
+                const uint64_t stamp = frames.frame_store[c.slot].stamp;
+                EXPECT_EQ(stamp, steps[i] == '+' ? newest : drawn);
+                drawn = stamp;
+                // As the window host: the window follows the frame and full screen is
+                // entered; the window manager answers at once.
+                plan_window(16, 8, 0);
+                presentation.window_resize_pending = 0;
+                break;
+            }
+            default:
+                break;
             }
         }
     }

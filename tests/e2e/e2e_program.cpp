@@ -9,7 +9,8 @@
 //   MANDEL_E2E_PAINT_WHEN_PAUSED_MS
 //                               this long after the program is first held by Pause, another
 //                               thread paints the square of pixels 600-619 x 200-219 white
-//                               (index 15): frames change while the program thread is held
+//                               (index 15): frames change while the program thread is held;
+//                               prints "painted" when done
 #include "app/program/mandelbrot_program.h"
 #include "app/program/mandelbrot_scan.h"
 #include "runtime/core/error.h"
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -71,6 +73,8 @@ void paint_when_paused(int32_t delay_ms) {
     for (int y = 200; y < 220; ++y)
         for (int x = 600; x < 620; ++x)
             shared_store8(pixels + y * 640 + x, 15);
+    std::printf("painted\n");
+    std::fflush(stdout);
 }
 
 void e2e_program() {

@@ -3,7 +3,8 @@
 # until another key; the finished picture is still exact. While paused, another thread of
 # the test program paints a white square into the screen: frames go on being built, but the
 # window must not show them until the pause ends. At the prompt, Pause swallows the
-# next key, so a second key ends the program.
+# next key, so a second key ends the program. A pause at the prompt with a square painted
+# meanwhile ends when no new frame comes: the window shows the square all the same.
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_session
 
@@ -55,4 +56,26 @@ sleep 0.5
 expect_running "the key after Pause at the prompt"
 xdotool key d
 expect_exit "Pause at the prompt swallows one key, the next ends the program" 3
+
+# The square is painted at the prompt while paused, and the frame with it is built during the
+# pause; after that the screen does not change, so no frame follows the end of the pause.
+start_program "$slowed_program" MANDEL_E2E_PAINT_WHEN_PAUSED_MS=200
+wait_for_prompt
+xdotool key Pause
+wait_for_line "$work_dir/program.out" painted
+# Two frame steps of the display loop, about 70 ms, build the frame with the square.
+sleep 0.3
+shows_expected || fail "the square painted while paused was shown before the pause ended"
+xdotool key e
+square_shown() {
+    grab "$work_dir/after.png" && [ "$(png_pixels "$work_dir/after.png" 610,210)" = FFFFFF ]
+}
+poll 1 square_shown || fail "the frame built while paused was not shown after the pause: \
+$(png_pixels "$work_dir/after.png" 610,210) at 610,210"
+[ "$(differing_pixels "$work_dir/after.png" "$expected")" = 400 ] ||
+    fail "after the pause, $(differing_pixels "$work_dir/after.png" "$expected") pixels differ \
+from the picture, not the square's 400"
+expect_running "the key that ended the pause at the prompt"
+xdotool key f
+expect_exit "the pause ended, a key ends the program" 3
 echo "pause passed"

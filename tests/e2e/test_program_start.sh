@@ -15,7 +15,8 @@ expect_answer() {
 }
 
 expect_answer "--help alone prints usage" --help "Usage: mandelbrot [ARGUMENT...]"
-version=$(sed -n 's/^set(MANDEL_VERSION \(.*\))$/\1/p' "$(dirname "$0")/../../cmake/packaging.cmake")
+version=$(sed -n 's/^project(mandelbrot VERSION \([^ ]*\) .*/\1/p' \
+    "$(dirname "$0")/../../CMakeLists.txt")
 expect_answer "--version alone prints the version" --version "mandelbrot $version"
 
 # expect_no_display <what> <reason> <env arguments...>: exit code 1, nothing on stdout, and

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under a reparenting window manager (openbox), which places and focuses
 # its windows: the script never moves or focuses one. The exact picture, the Alt+Enter
-# cycle, a maximised window, the window manager's Alt+F4 while drawing and at the prompt,
-# and the error box answered Yes and No.
+# cycle, a maximised window, every later maximise and resize, a covering window that goes
+# away, the window manager's Alt+F4 while drawing and at the prompt, and the error box
+# answered Yes and No.
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_session
 start_window_manager
@@ -68,6 +69,65 @@ poll 10 windowed_with_picture ||
     fail "after full screen from maximised: the window is $(window_size "$program_window")"
 echo "ok: Alt+Enter on a maximised window gives full screen, and the cycle returns"
 
+# Every size the window takes, from its configure notifications: a size it holds only for
+# a moment is not missed.
+"$probe" sizes "$program_window" >"$work_dir/sizes" &
+started_pids+=($!)
+wait_for_line "$work_dir/sizes" ready
+
+# True when the size log, after its line $1, shows the window leaving 640x480 and coming
+# back to it.
+left_and_back_after() {
+    tail -n +$(($1 + 1)) "$work_dir/sizes" |
+        awk '$0 != "640x480" {left = 1} left && $0 == "640x480" {back = 1} END {exit !back}'
+}
+
+# resized_and_back <what> <command ...>: the command changes the window's size, which then
+# returns to the frame's with the exact picture.
+resized_and_back() {
+    local what=$1 seen
+    shift
+    seen=$(wc -l <"$work_dir/sizes")
+    "$@"
+    poll 5 left_and_back_after "$seen" ||
+        fail "$what: sizes since: $(tail -n +$((seen + 1)) "$work_dir/sizes" | tr '\n' ' ')"
+    poll 5 windowed_with_picture || fail "$what: the window is $(window_size "$program_window")"
+    echo "ok: $what"
+}
+
+for time in 1 2 3; do
+    resized_and_back "maximised, time $time: back to 640x480 with the picture" \
+        wmctrl -i -r "$program_window" -b add,maximized_vert,maximized_horz
+done
+for size in 900x700 500x300; do
+    resized_and_back "resized to $size: back to 640x480 with the picture" \
+        xdotool windowsize "$program_window" "${size%x*}" "${size#*x}"
+done
+
+# A window covers the program at the prompt and goes away. openbox does not composite: the
+# part that was covered must be drawn again, within a second.
+"$probe" cover 0 0 1280 1024 >"$work_dir/cover" &
+cover_pid=$!
+started_pids+=("$cover_pid")
+poll 5 test -s "$work_dir/cover" || fail "the covering window did not open"
+cover_window=$(head -n1 "$work_dir/cover")
+covered() {
+    grab "$work_dir/covered.png" &&
+        [ "$(differing_pixels "$work_dir/covered.png" "$expected")" != 0 ]
+}
+poll 5 covered || fail "the covering window does not cover the program"
+kill "$cover_pid"
+poll 5 window_gone "$cover_window" || fail "the covering window did not go"
+uncovered_at=$(date +%s%3N)
+until shows_expected; do
+    (($(date +%s%3N) - uncovered_at <= 1000)) ||
+        fail "uncovered 1 s ago, the window shows $(differing_pixels "$work_dir/now.png" \
+            "$expected") other pixels"
+    sleep 0.05
+done
+echo "ok: uncovered, the window shows the exact picture with its prompt again within 1 s"
+
+expect_focus "$program_window" "the uncovered window"
 xdotool key alt+F4
 expect_exit "Alt+F4 at the prompt ends the program" 3
 

@@ -76,19 +76,16 @@ void draw_bars(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w
 }
 
 void present() {
-    bool is_new = false;
-    const int32_t slot = frame_take_newest(&is_new);
-    if (slot < 0) return;
+    if (window_take_exposure()) note_window_exposed();
+    const presentation_choice choice = choose_presentation(paused_by_key());
+    if (choice.draw == 0) return;
+    const bool is_new = choice.is_new != 0;
     presentation_state& p = presentation;
-    if (frames.latest_frame_stamp.load(std::memory_order_acquire) == p.presented_stamp && !is_new &&
-        presentation.full_screen_request == -1 && p.redraw_needed == 0)
-        return;
     // The shown slot is never touched by the frame builder.
-    const software_frame& frame = frames.frame_store[slot];
+    const software_frame& frame = frames.frame_store[choice.slot];
     const int32_t fw = frame.width, fh = frame.height;
     p.presented_width = fw;
     p.presented_height = fh;
-    p.redraw_needed = 0;
 
     if (p.window_resize_pending != 0 && window_manager_answered(host.resize_mark))
         note_resize_answered();
@@ -119,22 +116,21 @@ void present() {
     }
     draw_bars(d, fw, fh, w, h);
 
-    p.presented_stamp = frames.latest_frame_stamp.load(std::memory_order_acquire);
-    // While paused, frames are drawn but not shown: the window keeps its last picture.
-    if (!paused_by_key()) glutSwapBuffers();
+    // While paused this is the frame the window showed before: it keeps its last picture.
+    glutSwapBuffers();
 }
 
 } // namespace
 
 window_host_gl_state window_host_gl;
 
+// The whole interval is left to the window library's timer: a sleep on this thread for part
+// of it would keep the pace but wake the thread twice per request.
 void redisplay_timer(int) {
     drain_window_messages();
     glutPostRedisplay();
     const double rate = presentation.display_rate;
     int interval = rate >= 1.0 ? static_cast<int>(1000.0 / rate) : 1000;
-    platform::sleep_ms(4);
-    interval -= 4;
     if (interval <= 0) interval = 1;
     glutTimerFunc(static_cast<unsigned>(interval), redisplay_timer, 0);
 }

@@ -1,6 +1,6 @@
 // Size requests (leaving the maximised state through _NET_WM_STATE first), and the
-// configure-notification watcher: a wire-event handler that records the serial of every
-// ConfigureNotify of the window and passes the event on unchanged.
+// watchers: wire-event handlers that record the serial of every ConfigureNotify of the
+// window and that an Expose came, and pass the events on unchanged.
 #include "runtime/backends/x11/window_manager.h"
 
 #include "runtime/backends/x11/wire_hook.h"
@@ -22,6 +22,7 @@ struct watch_state {
     // Serial of the newest ConfigureNotify of the window; an event's serial is the last
     // request the server had processed when it generated the event.
     std::atomic<uint64_t> answered_serial{0};
+    std::atomic<bool> exposed{false}; // an Expose of the window came; release/acquire
 };
 watch_state watch;
 
@@ -36,6 +37,11 @@ bool on_configure_notify(const XEvent& event) {
     return true;
 }
 
+bool on_expose(const XEvent& event) {
+    if (event.xexpose.window == watch.window) watch.exposed.store(true, std::memory_order_release);
+    return true;
+}
+
 } // namespace
 
 void window_manager_watch(Display* display, Window window) {
@@ -46,6 +52,7 @@ void window_manager_watch(Display* display, Window window) {
     watch.maximised_vertically = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     watch.maximised_horizontally = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     wire_hook_handle(display, ConfigureNotify, on_configure_notify);
+    wire_hook_handle(display, Expose, on_expose);
 }
 
 uint64_t window_manager_request_size(int32_t width, int32_t height) {
@@ -73,3 +80,5 @@ uint64_t window_manager_request_size(int32_t width, int32_t height) {
 bool window_manager_answered(uint64_t mark) {
     return watch.answered_serial.load(std::memory_order_acquire) >= mark;
 }
+
+bool window_take_exposure() { return watch.exposed.exchange(false, std::memory_order_acq_rel); }

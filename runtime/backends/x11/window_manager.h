@@ -1,5 +1,7 @@
 // The program window and the window manager: asking for the window's size (out of the
-// maximised state first), and noticing that a configure request has been answered.
+// maximised state first), noticing that a configure request has been answered, and
+// noticing that a covered part of the window was uncovered (Expose), which a window
+// manager that does not composite leaves for the program to draw again.
 // A window manager answers every configure request, with the new geometry or, when it
 // keeps the window as it is (a maximised or tiled window), with a synthetic
 // ConfigureNotify; without one, the X server answers with a real one.
@@ -11,8 +13,8 @@
 
 #include <cstdint>
 
-// Watches the window's configure notifications on the window library's connection. Call
-// once, on the window thread, after the window exists.
+// Watches the window's configure and expose notifications on the window library's
+// connection. Call once, on the window thread, after the window exists.
 void window_manager_watch(Display* display, Window window);
 
 // Asks the window manager to leave the maximised state, then asks for width x height at
@@ -25,3 +27,6 @@ uint64_t window_manager_request_size(int32_t width, int32_t height);
 // True once a configure notification for the window (real or synthetic) was generated
 // after the server had processed the request at mark.
 bool window_manager_answered(uint64_t mark);
+
+// True once if part of the window was uncovered since the last call. Window thread.
+bool window_take_exposure();

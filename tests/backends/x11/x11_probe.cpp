@@ -16,6 +16,10 @@
 //                                 top-level window of that name has that size; exits then
 //   group <n>                     locks keyboard layout group n (0 is the first), as the
 //                                 desktops' layout switchers do
+//   sizes <window id>             prints "ready", then every size the window takes ("WxH"),
+//                                 from its configure notifications: none is missed
+//   cover <x> <y> <w> <h>         opens a white top-level window there, prints its id, and
+//                                 keeps it until killed
 #include "runtime/backends/x11/window_host_gl.h"
 #include "runtime/backends/x11/x11_backend.h"
 #include "runtime/backends/x11/x11_session.h"
@@ -27,6 +31,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +181,56 @@ int wait_for_size(char** argv) {
     }
 }
 
+int follow_sizes(char** argv) {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return 1;
+    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    XSelectInput(d, window, StructureNotifyMask);
+    XSync(d, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int width = -1, height = -1;
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+        if (event.type == DestroyNotify) return 0;
+        if (event.type != ConfigureNotify || event.xconfigure.window != window) continue;
+        if (event.xconfigure.width == width && event.xconfigure.height == height) continue;
+        width = event.xconfigure.width;
+        height = event.xconfigure.height;
+        std::printf("%dx%d\n", width, height);
+        std::fflush(stdout);
+    }
+}
+
+[[noreturn]] void cover(char** argv) {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) std::exit(1);
+    const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+    const auto w = static_cast<unsigned>(std::atoi(argv[4]));
+    const auto h = static_cast<unsigned>(std::atoi(argv[5]));
+    const int screen = DefaultScreen(d);
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, w, h, 0,
+                                              BlackPixel(d, screen), WhitePixel(d, screen));
+    XStoreName(d, window, "Cover");
+    // Where it was asked to be, not where the window manager would place it.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = static_cast<int>(w);
+    hints.height = static_cast<int>(h);
+    XSetWMNormalHints(d, window, &hints);
+    XMapRaised(d, window);
+    XSync(d, False);
+    std::printf("%lu\n", window);
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+    }
+}
+
 int provoke_errors() {
     x11_threads_init();
     Display* d = XOpenDisplay(nullptr);
@@ -215,7 +270,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "errors") == 0) return provoke_errors();
     if (std::strcmp(action, "waitsize") == 0 && argc == 5) return wait_for_size(argv);
     if (std::strcmp(action, "group") == 0 && argc == 3) return lock_group(argv);
+    if (std::strcmp(action, "sizes") == 0 && argc == 3) return follow_sizes(argv);
+    if (std::strcmp(action, "cover") == 0 && argc == 6) cover(argv);
     std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close|errors|waitsize|"
-                         "group ...\n");
+                         "group|sizes|cover ...\n");
     return 2;
 }

@@ -1,6 +1,5 @@
 // The key poll: the oldest waiting key as a temporary string.
-// Enable by renaming to poll_key_test.cpp once the string library is in the tree; the
-// fixture assumes strings_init() and strings_startup() may be called once per process.
+// The fixture assumes strings_init() and strings_startup() may be called once per process.
 #include "runtime/core/error.h"
 #include "runtime/strings/runtime_string.h"
 #include "tests/input/keyboard_fixture.h"
