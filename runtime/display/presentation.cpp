@@ -201,6 +201,29 @@ presentation_choice choose_presentation(bool paused) {
     return choice;
 }
 
+presentation_plan plan_presentation(bool paused, bool exposed, bool resize_answered,
+                                    int64_t now_ms) {
+    if (exposed) note_window_exposed();
+    presentation_plan plan{};
+    plan.choice = choose_presentation(paused);
+    if (plan.choice.draw == 0) return plan;
+    presentation_state& p = presentation;
+    // The shown slot is never touched by the frame builder.
+    const software_frame& frame = frames.frame_store[plan.choice.slot];
+    const int32_t fw = frame.width, fh = frame.height;
+    plan.pixels = frame.pixels;
+    plan.frame_width = p.presented_width = fw;
+    plan.frame_height = p.presented_height = fh;
+    if (p.window_resize_pending != 0 && resize_answered) note_resize_answered();
+    plan.window = plan_window(fw, fh, now_ms);
+    plan.window_width = p.window_width;
+    plan.window_height = p.window_height;
+    plan.destination = compute_destination_rectangle(fw, fh, p.window_width, p.window_height);
+    plan.bar_count =
+        bar_rectangles(plan.destination, fw, fh, p.window_width, p.window_height, plan.bars);
+    return plan;
+}
+
 namespace {
 
 // Texture coordinates of a source span: just inside the outer texel edges.

@@ -89,6 +89,22 @@ struct presentation_choice {
 // program.
 presentation_choice choose_presentation(bool paused);
 
+// Everything one presentation does, decided here and carried out by the backend in one go.
+struct presentation_plan {
+    presentation_choice choice; // nothing else is done unless choice.draw
+    const uint32_t* pixels;     // the frame's pixels (its texture is made when choice.is_new)
+    int32_t frame_width, frame_height;
+    window_plan window;                  // size request and full-screen entry
+    int32_t window_width, window_height; // the client area to draw into
+    destination_rectangle destination;
+    int32_t bar_count; // black bars beside an aspect-preserving frame, in frame coordinates
+    pixel_rectangle bars[2];
+};
+// The whole decision of one presentation. exposed: a covered part of the window was
+// uncovered; resize_answered: the window manager answered the pending size request.
+presentation_plan plan_presentation(bool paused, bool exposed, bool resize_answered,
+                                    int64_t now_ms);
+
 // Two triangles drawing source rectangle src of a tw x th texture onto frame rectangle dst
 // (a reversed rectangle mirrors). Positions are window pixels, y downwards.
 struct textured_quad {

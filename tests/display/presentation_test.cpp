@@ -314,6 +314,7 @@ TEST_F(presentation_choice_test, only_a_change_of_the_picture_draws) {
         TearDown();
         SetUp();
         bool paused = false;
+        bool exposed = false;
         uint64_t drawn = 0;  // stamp of the frame drawn last
         uint64_t newest = 0; // stamp of the frame built last
         const std::string steps = sc.steps;
@@ -338,7 +339,7 @@ TEST_F(presentation_choice_test, only_a_change_of_the_picture_draws) {
                 full_screen_cycle();
                 break;
             case 'e':
-                note_window_exposed();
+                exposed = true;
                 break;
             case 'P':
             case 'p':
@@ -347,18 +348,19 @@ TEST_F(presentation_choice_test, only_a_change_of_the_picture_draws) {
             case '-':
             case '=':
             case '+': {
-                const presentation_choice c = choose_presentation(paused);
+                // The window manager answers every size request at once.
+                const presentation_plan plan = plan_presentation(paused, exposed, true, 0);
+                exposed = false;
+                const presentation_choice c = plan.choice;
                 EXPECT_EQ(c.draw, steps[i] != '-' ? 1 : 0);
                 EXPECT_EQ(c.is_new, steps[i] == '+' ? 1 : 0);
                 if (c.draw == 0) break;
                 ASSERT_GE(c.slot, 0);
+                EXPECT_EQ(plan.pixels, frames.frame_store[c.slot].pixels);
+                EXPECT_EQ(plan.destination.width, 16);
                 const uint64_t stamp = frames.frame_store[c.slot].stamp;
                 EXPECT_EQ(stamp, steps[i] == '+' ? newest : drawn);
                 drawn = stamp;
-                // As the window host: the window follows the frame and full screen is
-                // entered; the window manager answers at once.
-                plan_window(16, 8, 0);
-                presentation.window_resize_pending = 0;
                 break;
             }
             default:

@@ -9,7 +9,6 @@
 #include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
-#include "runtime/display/frames.h"
 #include "runtime/display/hardware_images.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/keyboard.h"
@@ -62,49 +61,26 @@ void on_glut_error(const char* format, va_list args) {
     platform::process_exit(1);
 }
 
-void draw_bars(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w, int32_t h) {
-    pixel_rectangle bars[2];
-    const int32_t count = bar_rectangles(d, fw, fh, w, h, bars);
-    if (count == 0) return;
-    if (host.bar_texture == 0) {
-        const uint32_t black = 0;
-        host.bar_texture = create_hardware_image(1, 1, &black, 0);
-    }
-    for (int32_t i = 0; i < count; ++i)
-        draw_hardware_image(d, bars[i], host.bar_texture, {0, 0, 0, 0}, false, false);
-    submit_triangles();
-}
-
-void present() {
-    if (window_take_exposure()) note_window_exposed();
-    const presentation_choice choice = choose_presentation(paused_by_key());
-    if (choice.draw == 0) return;
-    const bool is_new = choice.is_new != 0;
-    presentation_state& p = presentation;
-    // The shown slot is never touched by the frame builder.
-    const software_frame& frame = frames.frame_store[choice.slot];
-    const int32_t fw = frame.width, fh = frame.height;
-    p.presented_width = fw;
-    p.presented_height = fh;
-
-    if (p.window_resize_pending != 0 && window_manager_answered(host.resize_mark))
-        note_resize_answered();
-    const window_plan plan = plan_window(fw, fh, platform::millisecond_clock());
-    if (plan.reshape != 0) {
+// Carries out one presentation as planned: the size request and full-screen entry, the
+// frame's texture, the bars, the swap. While paused the plan shows the frame the window
+// showed before, so the window keeps its last picture.
+void carry_out(const presentation_plan& plan) {
+    if (plan.choice.draw == 0) return;
+    const int32_t fw = plan.frame_width, fh = plan.frame_height;
+    if (plan.window.reshape != 0) {
         glutReshapeWindow(fw, fh);
         // Asked for at once, and out of the maximised state, which would keep the size.
         host.resize_mark = window_manager_request_size(fw, fh);
         glutPostRedisplay();
     }
-    if (plan.full_screen != 0) glutFullScreen();
+    if (plan.window.full_screen != 0) glutFullScreen();
 
-    const int32_t w = p.window_width, h = p.window_height;
-    const destination_rectangle d = compute_destination_rectangle(fw, fh, w, h);
-    select_window_target(w, h);
-
+    const destination_rectangle& d = plan.destination;
+    select_window_target(plan.window_width, plan.window_height);
     int32_t& texture = host.software_screen_hardware_frame;
-    if (is_new && texture != 0) free_hardware_img(texture);
-    if (is_new || texture == 0) texture = create_hardware_image(fw, fh, frame.pixels, 0);
+    if (plan.choice.is_new != 0 && texture != 0) free_hardware_img(texture);
+    if (plan.choice.is_new != 0 || texture == 0)
+        texture = create_hardware_image(fw, fh, plan.pixels, 0);
     if (texture == 0) {
         alert_box("Invalid software_screen_hardware_frame!!");
     } else if (hardware_image_get(texture) == nullptr) {
@@ -114,10 +90,22 @@ void present() {
                             d.smooth != 0);
         submit_triangles();
     }
-    draw_bars(d, fw, fh, w, h);
-
-    // While paused this is the frame the window showed before: it keeps its last picture.
+    if (plan.bar_count > 0) {
+        if (host.bar_texture == 0) {
+            const uint32_t black = 0;
+            host.bar_texture = create_hardware_image(1, 1, &black, 0);
+        }
+        for (int32_t i = 0; i < plan.bar_count; ++i)
+            draw_hardware_image(d, plan.bars[i], host.bar_texture, {0, 0, 0, 0}, false, false);
+        submit_triangles();
+    }
     glutSwapBuffers();
+}
+
+void present() {
+    carry_out(plan_presentation(paused_by_key(), window_take_exposure(),
+                                window_manager_answered(host.resize_mark),
+                                platform::millisecond_clock()));
 }
 
 } // namespace
