@@ -1,7 +1,8 @@
-// A key press and a key release: the keys the runtime consumes itself, key traps and key
-// texts, the key-hit queue, the keyboard port and the key buffer. Also the held keys brought
-// back in step with the keyboard when the window gets it again: a key released while another
-// window (or a window manager's grab) had the keyboard sent its release there.
+// The window message hook, and a key press and a key release: the close button, the keys
+// the runtime consumes itself, key traps and key texts, the key-hit queue, the keyboard port
+// and the key buffer. Also the held keys brought back in step with the keyboard when the
+// window gets it again: a key released while another window (or a window manager's grab)
+// had the keyboard sent its release there.
 // Threads: all under keyboard_lock (see keyboard.h). The program thread's event dispatch
 // counts the trap counters down under the same lock, so they are plain bytes.
 #include "runtime/core/events.h"
@@ -272,5 +273,22 @@ void release_keys_not_down(const int32_t* down_codes, int32_t count) {
     for (int32_t i = 0; i < held.count; ++i) {
         const int32_t code = held.codes[i];
         if (!stays_held(code) && std::find(down_codes, down_end, code) == down_end) key_up(code);
+    }
+}
+
+int32_t window_message_hook(int32_t type, int32_t a, int32_t b) {
+    switch (type) {
+    case window_message_close: // a request: the window stays
+        hook.close_request.fetch_or(close_by_window, std::memory_order_acq_rel);
+        return 0;
+    case window_message_key:
+        if (a == 0) return -1;
+        if (b > 0)
+            key_down(a);
+        else
+            key_up(a);
+        return 0;
+    default:
+        return -1;
     }
 }
