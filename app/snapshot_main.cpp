@@ -2,8 +2,8 @@
 // picture with its prompt to a PNG file (argument 1, default mandelbrot.png) and ends as a
 // key press would.
 #include "app/program/mandelbrot_program.h"
-#include "runtime/lifecycle/startup.h"
 #include "runtime/backends/headless/headless.h"
+#include "runtime/lifecycle/startup.h"
 
 int main(int argc, char** argv) {
     runtime_main(argc, argv, mandelbrot_program, headless::backend());

@@ -3,11 +3,11 @@
 // every point is a chain of dependent extended-precision steps.
 // Also build_frame on unchanged and changed pages, graphics and text.
 #include "app/program/mandelbrot_program.h"
+#include "runtime/backends/headless/headless.h"
 #include "runtime/base/numeric.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/lifecycle/startup.h"
-#include "runtime/backends/headless/headless.h"
 #include "runtime/platform/platform.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_select.h"

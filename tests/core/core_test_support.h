@@ -2,12 +2,12 @@
 // of the flags, the event tables and the headless message boxes.
 #pragma once
 
+#include "runtime/backends/headless/headless.h"
 #include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
 #include "runtime/core/statement_hook.h"
-#include "runtime/backends/headless/headless.h"
 #include "runtime/platform/platform.h"
 #include "runtime/testing/test_hooks.h"
 

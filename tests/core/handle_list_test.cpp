@@ -1,5 +1,5 @@
-#include "runtime/core/handle_list.h"
 #include "runtime/backends/headless/headless.h"
+#include "runtime/core/handle_list.h"
 #include "runtime/testing/test_hooks.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // current pages and the glyph tables around each test.
 #pragma once
 
+#include "runtime/backends/headless/headless.h"
 #include "runtime/display/frame_build.h"
 #include "runtime/display/frames.h"
-#include "runtime/backends/headless/headless.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 

@@ -13,13 +13,13 @@
 //                               prints "painted" when done
 #include "app/program/mandelbrot_program.h"
 #include "app/program/mandelbrot_scan.h"
+#include "runtime/backends/x11/x11_backend.h"
+#include "runtime/backends/x11/x11_session.h"
 #include "runtime/core/error.h"
 #include "runtime/core/hook.h"
 #include "runtime/lifecycle/program_end.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/platform/platform.h"
-#include "runtime/backends/x11/x11_backend.h"
-#include "runtime/backends/x11/x11_session.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/pixel_access.h"
 

@@ -1,7 +1,7 @@
 // Modal message box drawn with core Xlib on a connection of its own, so that it works on
 // any thread, also while the window thread is blocked or busy.
-#include "runtime/platform/platform.h"
 #include "runtime/backends/x11/x11_session.h"
+#include "runtime/platform/platform.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

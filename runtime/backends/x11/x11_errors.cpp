@@ -2,8 +2,8 @@
 // window library's, the OpenGL driver's, the message boxes' and the key reader's), and
 // Xlib calls them on whichever thread meets the error. Xlib's own handlers call exit()
 // there, which runs the window library's clean-up under the feet of the main thread.
-#include "runtime/platform/platform.h"
 #include "runtime/backends/x11/x11_session.h"
+#include "runtime/platform/platform.h"
 
 #include <X11/Xlib.h>
 

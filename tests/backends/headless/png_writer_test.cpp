@@ -1,7 +1,7 @@
-#include "runtime/base/module_state.h"
-#include "runtime/display/display_loop.h"
 #include "runtime/backends/headless/png_writer.h"
 #include "runtime/backends/headless/snapshot.h"
+#include "runtime/base/module_state.h"
+#include "runtime/display/display_loop.h"
 #include "tests/display/frame_test_support.h"
 
 #include <png.h>
