@@ -80,16 +80,16 @@ cat build/release/style.log
 
 # The end-to-end tests that drive the program's threads, against the ThreadSanitizer build.
 # The window-manager, compositor, start-up and X-server-fault scripts run the same threads
-# as these and are left to the release pass. Races inside Mesa's own threads are
-# suppressed; any other report, from any process, fails the pass.
+# as these and are left to the release pass. Every process logs its reports and carries on
+# (a report of Mesa's own does not change its exit code); then races between Mesa's own
+# threads are counted and any other report, from any process, fails the pass.
 reports=build/tsan/e2e-reports
 rm -rf "$reports" && mkdir -p "$reports"
-TSAN_OPTIONS="halt_on_error=1 log_path=$PWD/$reports/tsan suppressions=$PWD/tests/e2e/tsan_mesa.supp" \
+TSAN_OPTIONS="halt_on_error=0 exitcode=0 log_path=$PWD/$reports/tsan" \
     ctest --preset tsan -L e2e \
     -E 'desktop_keys|window_manager|wayland|program_start|x11_errors|x11_message_box' ||
     status=$?
 if compgen -G "$reports/*" >/dev/null; then
-    cat "$reports"/*
-    status=1
+    tests/e2e/tsan_reports.sh "$reports"/* || status=1
 fi
 exit "${status:-0}"
