@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Soak test of the real program under a private Xvfb: N runs (default 50), each ended at a
 # random moment (start-up, drawing, the prompt) by a random request (the close button,
-# Ctrl+Break, a key). A key before the prompt is discarded, so the key is pressed again once
-# the prompt shows. Every run must exit with 0 within 1 s of the request that ends it; a run
-# still alive 5 s after it counts as a hang. Prints the counts of outcomes and fails on any
-# run that did not end well.
-# Usage: scripts/soak.sh [runs] [build dir]   (SOAK_SEED=n repeats a sequence)
+# Ctrl+Break, a key). A key before the prompt is discarded: the program must still be
+# running when the prompt shows, and the key is pressed again then. Every run must exit with
+# 0 within its request's limit; a run still alive 5 s after it counts as a hang, one that
+# ends on the discarded key or never shows the prompt as a failure. Prints the counts of
+# outcomes and fails on any run that did not end well.
+# Usage: scripts/soak.sh [runs] [build dir]
+# The runs follow seed 1 unless SOAK_SEED=n picks another sequence or SOAK_SEED=random a new
+# one; the seed is printed, and SOAK_SEED=<it> repeats the sequence.
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs=${1:-50}
 build=$(cd "${2:-$root/build/release}" && pwd)
 source "$root/tests/e2e/program_session.sh" "$build/mandelbrot" "$build/mandelbrot-snapshot"
 
-seed=${SOAK_SEED:-$$}
+seed=${SOAK_SEED:-1}
+[ "$seed" = random ] && seed=$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')
 RANDOM=$seed
-limit_ms=1000
+# Milliseconds from the delivered request to the end of the process. Close and Ctrl+Break
+# are seen within a pass of the display loop, the key at the prompt at the wait's next
+# 100 ms poll; then both threads stop. The rest is room for a loaded machine.
+declare -A limit_ms=([close]=600 [break]=600 [key]=700)
 hang_ms=5000
 
 now_ms() {
@@ -61,28 +68,39 @@ prompt_shown() {
         [ "$(differing_pixels "$work_dir/now.png" "$expected")" = 0 ]
 }
 
-# Waits up to 60 s until the prompt shows or the process has ended; a grab and compare costs
-# a good part of a second, so it polls slowly.
+# Waits up to 60 s until the prompt shows (0) or the process has ended (1); 2 when neither
+# happened. A grab and compare costs a good part of a second, so it polls slowly.
 wait_for_prompt_or_end() {
     for _ in $(seq 120); do
-        process_ended "$program_pid" && return 0
+        process_ended "$program_pid" && return 1
         prompt_shown && return 0
         sleep 0.3
     done
-    return 1
+    return 2
+}
+
+# Sets fault for a wait for the prompt that ended with $1 (wait_for_prompt_or_end's answer);
+# $2 says what the process ended on.
+note_prompt_wait() {
+    case $1 in
+    1) fault="ended $2 before the prompt" ;;
+    2) fault="no prompt" ;;
+    esac
 }
 
 start_session
 echo "soak: $runs runs, seed $seed"
-declare -A outcomes
+declare -A outcomes worst_ms
 failed=0
-worst_ms=0
 moments=(start-up drawing prompt)
 requests=(close break key)
 for run in $(seq "$runs"); do
+    # Every draw of the run up front, so that a seed gives the same runs whatever happens.
     moment=${moments[RANDOM % 3]}
     request=${requests[RANDOM % 3]}
+    tenths=$((RANDOM % 10))
     elapsed=""
+    fault=""
     "$program" >"$work_dir/run.out" 2>&1 &
     program_pid=$!
     started_pids+=("$program_pid")
@@ -106,10 +124,12 @@ for run in $(seq "$runs"); do
             timeout 5 xdotool windowfocus --sync "$program_window" 2>/dev/null || true
         fi
         case $moment in
-        drawing) sleep "0.$((RANDOM % 10))" ;;
+        drawing) sleep "0.$tenths" ;;
         prompt)
-            wait_for_prompt_or_end || echo "run $run: the prompt did not show"
-            sleep "0.$((RANDOM % 5))"
+            answer=0
+            wait_for_prompt_or_end || answer=$?
+            note_prompt_wait "$answer" "on its own"
+            sleep "0.$((tenths % 5))"
             ;;
         esac
         # Times count from the moment the request has been delivered: the sender's own
@@ -118,7 +138,9 @@ for run in $(seq "$runs"); do
         sent=$(now_ms)
         if [ "$request" = key ] && [ "$moment" != prompt ]; then
             # Discarded unless the prompt was already up: press again once it shows.
-            wait_for_prompt_or_end || echo "run $run: the prompt did not show"
+            answer=0
+            wait_for_prompt_or_end || answer=$?
+            note_prompt_wait "$answer" "on the discarded key"
             if process_running "$program_pid"; then
                 send key
                 sent=$(now_ms)
@@ -130,14 +152,16 @@ for run in $(seq "$runs"); do
             outcome="hang"
         elif [ "$end_code" != 0 ]; then
             outcome="exit $end_code"
+        elif [ -n "$fault" ]; then
+            outcome="exit 0, $fault"
         elif ((elapsed < -200)); then
             outcome="exit 0 before the request" # the sender returns just after delivering
-        elif ((elapsed > limit_ms)); then
+        elif ((elapsed > ${limit_ms[$request]})); then
             outcome="exit 0 late"
         else
             outcome="exit 0"
         fi
-        ((elapsed > worst_ms)) && worst_ms=$elapsed
+        ((elapsed > ${worst_ms[$request]:--1000000})) && worst_ms[$request]=$elapsed
     fi
     wait "$watcher" 2>/dev/null || true
     echo "run $run: $request at $moment: $outcome after ${elapsed:-?} ms"
@@ -153,5 +177,8 @@ echo "soak outcomes (seed $seed):"
 for key in "${!outcomes[@]}"; do
     printf '  %3d  %s\n' "${outcomes[$key]}" "$key"
 done | sort -k2
-echo "runs $runs, failed $failed, slowest exit ${worst_ms} ms (limit ${limit_ms} ms)"
+echo "runs $runs, failed $failed, slowest exit after each request:"
+for request in "${requests[@]}"; do
+    echo "  $request: ${worst_ms[$request]:-none} ms (limit ${limit_ms[$request]} ms)"
+done
 [ "$failed" = 0 ]

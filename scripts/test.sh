@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds with warnings as errors and runs every test: the unit tests under ThreadSanitizer,
-# the unit tests, a headless run and the fuzz targets under AddressSanitizer and
-# UndefinedBehaviorSanitizer (clang), the style checks, the unit and end-to-end tests and a
-# short soak on the release build (which also links every module alone with the modules
-# below it), and the end-to-end tests that drive the program against the ThreadSanitizer
-# build.
+# Builds with warnings as errors and runs every test: the style checks beside the builds,
+# the unit tests under ThreadSanitizer, the unit tests, a headless run (compared pixel for
+# pixel with the release build's) and the fuzz targets under AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang), the unit and end-to-end tests and a short soak on the
+# release build (which also links every module alone with the modules below it), and the
+# end-to-end tests that drive the program against the ThreadSanitizer build. Each stage
+# prints the time so far.
 # FUZZ_SECONDS (default 30) sets how long each fuzz target runs, FUZZ_SEED (default 1) its
 # seed; SOAK_RUNS (default 10) the number of soak runs.
 set -euo pipefail
@@ -30,20 +31,51 @@ run_sharded() {
     return "$status"
 }
 
-# ThreadSanitizer: the unit tests in two processes (more only compete for memory); the
-# programs are built now for the end-to-end pass at the end.
+# The stage's name with the wall-clock seconds so far and the processor time of the finished
+# commands so far (user, system), so that a slow run shows where its time went. `times` runs
+# in this shell: in a subshell it would count the subshell's children.
+times_file=$(mktemp)
+stage() {
+    times >"$times_file"
+    echo "== $1 (at ${SECONDS} s; processor time so far: $(tail -n1 "$times_file"))"
+}
+
+# Every build first, with the style checks (clang-format, clang-tidy; two processes) beside
+# them: builds have no timing that the load could upset, unlike the tests. The checks read
+# the release build's compile database, so that one is configured first. The ThreadSanitizer
+# programs are for the end-to-end pass at the end.
+stage builds
+cmake --preset release -DMANDEL_WERROR=ON >/dev/null
 cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
-cmake --build --preset tsan --target mandel_tests "${programs[@]}"
+cmake --preset asan-ubsan -DMANDEL_WERROR=ON >/dev/null
+scripts/check-style.sh >build/release/style.log 2>&1 & style_pid=$!
+build_status=0
+cmake --build --preset tsan --target mandel_tests "${programs[@]}" &&
+    cmake --build --preset asan-ubsan --target mandel_tests mandelbrot-snapshot \
+        "${fuzz_targets[@]/#/mandel-fuzz-}" &&
+    cmake --build --preset release || build_status=$?
+wait "$style_pid" || style_status=$?
+cat build/release/style.log
+[ "$build_status" -eq 0 ] && [ "${style_status:-0}" -eq 0 ]
+
+# ThreadSanitizer: the unit tests in two processes (more only compete for memory).
+stage "ThreadSanitizer unit tests"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded build/tsan/mandel_tests 2
 
 # AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
-# in four processes (a few slow tests make two shares uneven) and one headless run.
-cmake --preset asan-ubsan -DMANDEL_WERROR=ON >/dev/null
-cmake --build --preset asan-ubsan --target mandel_tests mandelbrot-snapshot \
-    "${fuzz_targets[@]/#/mandel-fuzz-}"
+# in four processes (a few slow tests make two shares uneven) and one headless run, whose
+# picture must equal the release build's in every pixel: the clang build's exactness check.
+stage "AddressSanitizer unit tests and snapshot"
 export UBSAN_OPTIONS=print_stacktrace=1
 run_sharded build/asan-ubsan/mandel_tests 4
 (cd build/asan-ubsan && ./mandelbrot-snapshot snapshot.png)
+build/release/mandelbrot-snapshot build/release/snapshot.png
+differing=$(compare -metric AE build/asan-ubsan/snapshot.png build/release/snapshot.png null: 2>&1) ||
+    true
+[ "$differing" = 0 ] || {
+    echo "the snapshots of the asan-ubsan and release builds differ: $differing pixels" >&2
+    exit 1
+}
 
 # Each fuzz target from its committed corpus for fuzz_seconds, two at a time; new inputs go
 # to a scratch folder, a crashing input to build/asan-ubsan/fuzz-<target>-crash-*.
@@ -56,6 +88,7 @@ fuzz() {
     rm -rf "$scratch"
     grep -E '^stat::number_of_executed_units' "build/asan-ubsan/fuzz-$1.log" | sed "s/^/$1 /"
 }
+stage fuzzing
 for pair in "keyboard strings" "printing screens"; do
     read -r first second <<<"$pair"
     fuzz "$first" & first_pid=$!
@@ -64,32 +97,29 @@ for pair in "keyboard strings" "printing screens"; do
 done
 unset UBSAN_OPTIONS
 
-# Release: everything, then the unit tests, the end-to-end tests (a real X server, real
-# key events; no retries, so a flaky case shows itself) and a short soak of the program.
-cmake --preset release -DMANDEL_WERROR=ON >/dev/null
-cmake --build --preset release
+# Release: the unit tests, the end-to-end tests (a real X server, real key events; no
+# retries, so a flaky case shows itself) and a short soak of the program.
+stage "release unit tests"
 ctest --preset release -j2 -LE e2e
-# The style checks (clang-format, clang-tidy) run beside the end-to-end tests, which mostly
-# wait for the X server.
-scripts/check-style.sh >build/release/style.log 2>&1 & style_pid=$!
-ctest --preset release -L e2e || { wait "$style_pid" || true; exit 1; }
+stage "release end-to-end tests"
+ctest --preset release -L e2e
+stage soak
 scripts/soak.sh "$soak_runs" build/release
-wait "$style_pid" || style_status=$?
-cat build/release/style.log
-[ "${style_status:-0}" -eq 0 ]
 
 # The end-to-end tests that drive the program's threads, against the ThreadSanitizer build.
 # The window-manager, compositor, start-up and X-server-fault scripts run the same threads
-# as these and are left to the release pass. Races inside Mesa's own threads are
-# suppressed; any other report, from any process, fails the pass.
+# as these and are left to the release pass. Every process logs its reports and carries on
+# with its exit code unchanged, so that Mesa's own races fail no script; then those are
+# counted, and any other report, from any process, fails the pass.
+stage "ThreadSanitizer end-to-end tests"
 reports=build/tsan/e2e-reports
 rm -rf "$reports" && mkdir -p "$reports"
-TSAN_OPTIONS="halt_on_error=1 log_path=$PWD/$reports/tsan suppressions=$PWD/tests/e2e/tsan_mesa.supp" \
+TSAN_OPTIONS="halt_on_error=0 exitcode=0 log_path=$PWD/$reports/tsan" \
     ctest --preset tsan -L e2e \
     -E 'desktop_keys|window_manager|wayland|program_start|x11_errors|x11_message_box' ||
     status=$?
 if compgen -G "$reports/*" >/dev/null; then
-    cat "$reports"/*
-    status=1
+    tests/e2e/tsan_reports.sh "$reports"/* || status=1
 fi
+stage finished
 exit "${status:-0}"

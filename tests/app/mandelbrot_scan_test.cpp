@@ -1,8 +1,9 @@
 // The scan against a plain extended-precision reference: every pixel, the loop counts and
-// the named samples.
+// the named samples. What an error does to the scan is in scan_error_decisions_test.cpp.
 #include "app/program/mandelbrot_scan.h"
 #include "tests/app/scan_fixture.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -66,17 +67,32 @@ const reference_picture& reference() {
     return picture;
 }
 
-// Counts statements by line, keeps the first lines in order and every plotted sample in
-// column order, and checks that each plotted value has reached the variable's storage.
-struct recording_observer {
-    std::map<int32_t, long> statements;
+// The scan as the tests below look at it, recorded once: a scan costs seconds (many times
+// more under ThreadSanitizer) and the tests only read what it left. Statements are counted
+// by line in an array, which keeps the count off the cost of every statement.
+struct recorded_scan {
+    static constexpr int32_t line_count = 32; // the program's lines are 5 to 30
+    std::array<long, line_count> statements{};
+    long other_lines = 0; // hook checks outside the program's lines
     std::vector<int32_t> first_lines;
     std::vector<std::vector<reference_sample>> columns;
     float last_x = NAN;
-    long storage_behind = 0;
+    long storage_behind = 0; // plotted values not yet in the variables' storage
+    // The screen and the variables after the scan.
+    image_handle write_handle = 0;
+    bool display_is_write = false;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    float dx = 0, dy = 0;
 
+    uint8_t pixel(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+
+    // The observer's calls.
     void statement(int32_t line) {
-        ++statements[line];
+        if (line >= 0 && line < line_count)
+            ++statements[static_cast<size_t>(line)];
+        else
+            ++other_lines;
         if (first_lines.size() < 200) first_lines.push_back(line);
     }
     void plotted(float x, float y, float iter, float colour) {
@@ -88,60 +104,62 @@ struct recording_observer {
     }
 };
 
-TEST_F(mandelbrot_scan_test, picture_matches_the_reference_pixel_for_pixel) {
-    recording_observer watch;
-    mandelbrot_scan(watch);
+// Runs the scan on the first call, from the fixture's fresh state.
+const recorded_scan& recorded() {
+    static const recorded_scan scan = [] {
+        recorded_scan watch;
+        mandelbrot_scan(watch);
+        watch.write_handle = write_page_handle();
+        watch.display_is_write = pages.display_page == pages.write_page;
+        if (pages.write_page != nullptr) {
+            watch.width = pages.write_page->width;
+            watch.height = pages.write_page->height;
+            const uint8_t* p = pages.write_page->pixels;
+            watch.pixels.assign(p, p + static_cast<size_t>(watch.width * watch.height));
+        }
+        watch.dx = *program_variables.dx;
+        watch.dy = *program_variables.dy;
+        return watch;
+    }();
+    return scan;
+}
 
-    ASSERT_NE(pages.write_page, nullptr);
-    EXPECT_EQ(write_page_handle(), -12);
-    EXPECT_EQ(pages.display_page, pages.write_page);
-    ASSERT_EQ(pages.write_page->width, 640);
-    ASSERT_EQ(pages.write_page->height, 480);
+TEST_F(mandelbrot_scan_test, picture_matches_the_reference_pixel_for_pixel) {
+    const recorded_scan& scan = recorded();
+
+    EXPECT_EQ(scan.write_handle, -12);
+    EXPECT_TRUE(scan.display_is_write);
+    ASSERT_EQ(scan.width, 640);
+    ASSERT_EQ(scan.height, 480);
     long mismatches = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            if (pixel(x, y) != reference().pixels[static_cast<size_t>(y * 640 + x)] &&
+            if (scan.pixel(x, y) != reference().pixels[static_cast<size_t>(y * 640 + x)] &&
                 ++mismatches <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(pixel(x, y))
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(scan.pixel(x, y))
                               << ", expected " << int(reference().pixels[y * 640 + x]);
     EXPECT_EQ(mismatches, 0);
     for (int y = 0; y < 480; ++y)
-        EXPECT_EQ(pixel(639, y), 0) << "column 639 is never plotted, row " << y;
+        EXPECT_EQ(scan.pixel(639, y), 0) << "column 639 is never plotted, row " << y;
     for (int x = 0; x < 640; ++x)
-        EXPECT_EQ(pixel(x, 0), 0) << "row 0 is never plotted, column " << x;
+        EXPECT_EQ(scan.pixel(x, 0), 0) << "row 0 is never plotted, column " << x;
 
-    EXPECT_EQ(watch.statements[17], 640);
-    EXPECT_EQ(watch.statements[18], 640 * 480);
-    EXPECT_EQ(watch.statements[30], 640 * 480);
-    // Hook checks counted against the reference's own iteration: line 5 has two statements,
-    // line 29 checks once per point and once more after its test for a point in the set,
-    // line 23 checks at the top of every pass of its body.
-    EXPECT_EQ(watch.statements[5], 2);
-    EXPECT_EQ(watch.statements[29], reference().plots + reference().inside_points);
-    EXPECT_EQ(watch.statements[23], reference().iterations);
     EXPECT_GT(reference().inside_points, 0);
-    for (int32_t line : {24, 25, 26, 27})
-        EXPECT_EQ(watch.statements[line], reference().iterations) << "line " << line;
-    for (int32_t line : {19, 20, 21, 22})
-        EXPECT_EQ(watch.statements[line], reference().plots) << "line " << line;
-    for (int32_t line : {6, 7, 8, 9, 11, 12, 14, 15})
-        EXPECT_EQ(watch.statements[line], 1) << "line " << line;
-    EXPECT_EQ(watch.statements.size(), 22u) << "no other line reaches the hook";
     EXPECT_EQ(reference().plots, 640 * 480);
-    EXPECT_EQ(watch.columns.size(), 640u);
-    for (const auto& column : watch.columns)
+    EXPECT_EQ(scan.columns.size(), 640u);
+    for (const auto& column : scan.columns)
         ASSERT_EQ(column.size(), 480u);
 }
 
 TEST_F(mandelbrot_scan_test, variables_loop_values_and_named_samples) {
-    recording_observer watch;
-    mandelbrot_scan(watch);
+    const recorded_scan& scan = recorded();
+    ASSERT_EQ(scan.columns.size(), 640u);
 
-    EXPECT_EQ(*program_variables.dx, 0.0054687499068677425f);
-    EXPECT_EQ(*program_variables.dy, 0.0062500000931322575f);
-    EXPECT_EQ(static_cast<double>(*program_variables.dx), 0.0054687499068677425);
-    EXPECT_EQ(static_cast<double>(*program_variables.dy), 0.0062500000931322575);
-    EXPECT_EQ(watch.columns[0][240].y, 3.45427543e-6f) << "row pass 241";
+    EXPECT_EQ(scan.dx, 0.0054687499068677425f);
+    EXPECT_EQ(scan.dy, 0.0062500000931322575f);
+    EXPECT_EQ(static_cast<double>(scan.dx), 0.0054687499068677425);
+    EXPECT_EQ(static_cast<double>(scan.dy), 0.0062500000931322575);
+    EXPECT_EQ(scan.columns[0][240].y, 3.45427543e-6f) << "row pass 241";
 
     struct named_sample {
         int column_pass, row_pass;
@@ -159,7 +177,7 @@ TEST_F(mandelbrot_scan_test, variables_loop_values_and_named_samples) {
     };
     for (const auto& s : samples) {
         SCOPED_TRACE(testing::Message() << "pass " << s.column_pass << ", " << s.row_pass);
-        const reference_sample& got = watch.columns[s.column_pass - 1][s.row_pass - 1];
+        const reference_sample& got = scan.columns[s.column_pass - 1][s.row_pass - 1];
         EXPECT_FLOAT_EQ(got.x, s.x);
         EXPECT_FLOAT_EQ(got.y, s.y);
         EXPECT_EQ(got.iter, s.iter);
@@ -168,18 +186,17 @@ TEST_F(mandelbrot_scan_test, variables_loop_values_and_named_samples) {
         EXPECT_EQ(got.x, want.x);
         EXPECT_EQ(got.y, want.y);
     }
-    EXPECT_EQ(pixel(0, 479), 33);
-    EXPECT_EQ(pixel(638, 1), 34);
-    EXPECT_EQ(pixel(200, 239), 60) << "the second sample of the column overwrites 172";
-    EXPECT_EQ(pixel(300, 180), 39);
+    EXPECT_EQ(scan.pixel(0, 479), 33);
+    EXPECT_EQ(scan.pixel(638, 1), 34);
+    EXPECT_EQ(scan.pixel(200, 239), 60) << "the second sample of the column overwrites 172";
+    EXPECT_EQ(scan.pixel(300, 180), 39);
 }
 
 // Every hook check in its place: the lines of the opening statements and of the first two
 // points in order, and the count of every line over the whole scan, as the reference's
 // step counts give them.
 TEST_F(mandelbrot_scan_test, every_statement_reaches_its_hook_check) {
-    recording_observer watch;
-    mandelbrot_scan(watch);
+    const recorded_scan& scan = recorded();
 
     std::vector<int32_t> opening = {5, 5, 6, 7, 8, 9, 11, 12, 14, 15, 17};
     for (int row = 0; row < 2; ++row) {
@@ -193,18 +210,15 @@ TEST_F(mandelbrot_scan_test, every_statement_reaches_its_hook_check) {
         if (s.iter == 1000) opening.push_back(29);
         opening.push_back(30);
     }
-    ASSERT_GE(watch.first_lines.size(), opening.size());
-    EXPECT_EQ(std::vector<int32_t>(watch.first_lines.begin(),
-                                   watch.first_lines.begin() + static_cast<long>(opening.size())),
+    ASSERT_GE(scan.first_lines.size(), opening.size());
+    EXPECT_EQ(std::vector<int32_t>(scan.first_lines.begin(),
+                                   scan.first_lines.begin() + static_cast<long>(opening.size())),
               opening);
 
-    long points = 0, steps = 0, inside = 0;
-    for (const auto& column : reference().columns)
-        for (const reference_sample& s : column) {
-            ++points;
-            steps += s.iter;
-            inside += s.iter == 1000;
-        }
+    // Line 5 has two statements, line 29 checks once per point and once more after its test
+    // for a point in the set, line 23 checks at the top of every pass of its body.
+    const long points = reference().plots, steps = reference().iterations;
+    const long inside = reference().inside_points;
     const std::map<int32_t, long> expected = {{5, 2},       {6, 1},       {7, 1},
                                               {8, 1},       {9, 1},       {11, 1},
                                               {12, 1},      {14, 1},      {15, 1},
@@ -213,67 +227,13 @@ TEST_F(mandelbrot_scan_test, every_statement_reaches_its_hook_check) {
                                               {23, steps},  {24, steps},  {25, steps},
                                               {26, steps},  {27, steps},  {29, points + inside},
                                               {30, points}};
-    EXPECT_EQ(watch.statements, expected);
-    EXPECT_EQ(watch.storage_behind, 0) << "plotted values not written through to storage";
-}
-
-// A handler that resumes at the failing statement makes the renderer execute it again: an
-// error raised after the first "iter = iter + 1" repeats that statement once.
-int32_t handler_calls = 0;
-int32_t resume_at_failing_statement(uint32_t code, uint32_t line) {
-    ++handler_calls;
-    EXPECT_EQ(code, 5u);
-    EXPECT_EQ(line, 27u);
-    return 1;
-}
-
-struct fail_once_at {
-    int32_t failing_line;
-    bool raised = false;
-    std::vector<reference_sample> first_plot;
-    void statement(int32_t line) {
-        if (line == failing_line && !raised) {
-            raised = true;
-            raise_error(error_illegal_function_call);
-        }
-    }
-    void plotted(float x, float y, float iter, float colour) {
-        if (first_plot.empty())
-            first_plot.push_back({x, y, static_cast<int>(iter), static_cast<uint32_t>(colour)});
-    }
-};
-
-TEST_F(mandelbrot_scan_test, retry_answer_executes_the_statement_again) {
-    handler_calls = 0;
-    errors.program_error_handler = resume_at_failing_statement;
-    fail_once_at watch{27};
-    mandelbrot_scan(watch);
-    EXPECT_EQ(handler_calls, 1);
-    ASSERT_EQ(watch.first_plot.size(), 1u);
-    // The first point escapes after one step; the repeated increment makes it two.
-    EXPECT_EQ(watch.first_plot[0].iter, 2);
-    EXPECT_EQ(pixel(0, 479), 34);
-}
-
-// An error handler may assign the program's variables: the statements after the hook work
-// with the assigned value, not with one the scan kept from before.
-int32_t start_iter_at_five(uint32_t, uint32_t line) {
-    ++handler_calls;
-    EXPECT_EQ(line, 21u);
-    *program_variables.iter = 5;
-    return 0;
-}
-
-TEST_F(mandelbrot_scan_test, variables_assigned_in_the_hook_are_used_after_it) {
-    handler_calls = 0;
-    errors.program_error_handler = start_iter_at_five;
-    fail_once_at watch{21};
-    mandelbrot_scan(watch);
-    EXPECT_EQ(handler_calls, 1);
-    ASSERT_EQ(watch.first_plot.size(), 1u);
-    // One step from 5: the first point escapes at 6 and is plotted in colour 38.
-    EXPECT_EQ(watch.first_plot[0].iter, 6);
-    EXPECT_EQ(pixel(0, 479), 38);
+    std::map<int32_t, long> counted;
+    for (int32_t line = 0; line < recorded_scan::line_count; ++line)
+        if (scan.statements[static_cast<size_t>(line)] != 0)
+            counted[line] = scan.statements[static_cast<size_t>(line)];
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(scan.other_lines, 0) << "no other line reaches the hook";
+    EXPECT_EQ(scan.storage_behind, 0) << "plotted values not written through to storage";
 }
 
 } // namespace

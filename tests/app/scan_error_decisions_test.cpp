@@ -1,7 +1,8 @@
 // Decisions of the scan while an error waits to be reported, and statements executed again on
 // a retry answer. An observer raises error 5 at one hook check; the program's error handler
 // answers each report in turn, raising the error once more where the next statement is to
-// run with it pending. The scan is stopped after the first point plotted from then on.
+// run with it pending, or assigning a variable. The scan is stopped after the first point
+// plotted from then on.
 #include "app/program/mandelbrot_scan.h"
 #include "tests/app/scan_fixture.h"
 
@@ -10,8 +11,9 @@
 namespace {
 
 struct answer {
-    bool retry;       // execute the reported statement again
-    bool raise_again; // the statement that runs next finds an error pending
+    bool retry;          // execute the reported statement again
+    bool raise_again;    // the statement that runs next finds an error pending
+    float set_iter = -1; // assigned to iter by the handler, unless negative
 };
 
 struct decision_case {
@@ -83,6 +85,7 @@ int32_t answer_in_turn(uint32_t code, uint32_t line) {
     script->reports.push_back(static_cast<int32_t>(line));
     answer a = turn < script->c.answers.size() ? script->c.answers[turn] : answer{};
     if (a.raise_again) raise_error(error_illegal_function_call);
+    if (a.set_iter >= 0) *program_variables.iter = a.set_iter;
     return a.retry ? 1 : 0;
 }
 
@@ -130,6 +133,12 @@ const decision_case decision_cases[] = {
      {}, -2.5f, -1.5f, 1, 33, 0},
     {"window_retried", 14, 1, false, {{false, true}, {true, false}}, {14, 15},
      lines({14, 15, 15, 17, 18}, first_point), {}, -2.5f, -1.5f, 1, 33, 2},
+    // The handler's assignment reaches the statements after the hook: one step from 5.
+    {"iter_assigned_by_the_handler", 21, 1, false, {{false, false, 5}}, {21},
+     {21, 22, 23, 24, 25, 26, 27, 29}, {}, -2.5f, -1.5f, 6, 38, 2},
+    // A retry executes the statement again: the first point's one step counts twice.
+    {"iter_step_retried", 27, 1, false, {{true, false}}, {27}, {27, 27, 29}, {}, -2.5f, -1.5f,
+     2, 34, 2},
     // A counting loop entered with an error sets neither its counter nor tests it; a retry
     // sets it up again.
     {"x_loop_keeps_its_counter", 15, 1, false, {{false, true}}, {15, 17},

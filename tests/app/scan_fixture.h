@@ -29,6 +29,4 @@ class mandelbrot_scan_test : public ::testing::Test {
         reset_state(errors);
         reset_state(hook);
     }
-
-    static uint8_t pixel(int x, int y) { return pages.write_page->pixels[y * 640 + x]; }
 };

@@ -163,9 +163,10 @@ TEST_F(timer_thread_test, a_timer_falls_due_with_the_clock) {
     set_timer_state(0, event_on, 0);
     ASSERT_TRUE(wait_until([] { return timer_slot(0).pending.load() == 1; }));
     EXPECT_EQ(hook.hook_request.load(), 1);
-    // Due once: nothing more until it has been dispatched.
+    // Due once: while the event waits, four more intervals pass without moving the schedule.
+    const double armed_at = timer_slot(0).last.load();
     platform::sleep_ms(200);
-    EXPECT_EQ(timer_slot(0).pending.load(), 1);
+    EXPECT_EQ(timer_slot(0).last.load(), armed_at);
 }
 
 // With no timer that can fall due the thread blocks; growth, a new timer and the exit must

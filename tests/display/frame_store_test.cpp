@@ -94,7 +94,13 @@ TEST_F(frame_store_fixture, hold_waits_for_the_builder_and_keeps_it_out) {
     });
     for (int32_t round = 0; round < 20; ++round) {
         frame_build_hold_acquire();
-        ASSERT_EQ(frame_sync.frame_build_hold.state.load(), hold_granted);
+        // Not ASSERT: leaving with the builder still joinable would end the whole run.
+        const int32_t state = frame_sync.frame_build_hold.state.load();
+        EXPECT_EQ(state, hold_granted) << "round " << round;
+        if (state != hold_granted) {
+            frame_build_hold_release();
+            break;
+        }
         uint64_t held_at = frames.latest_frame_stamp.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_EQ(frames.latest_frame_stamp.load(), held_at);

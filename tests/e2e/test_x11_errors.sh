@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # X errors. A request the server refuses is reported on stderr once per kind and costs
-# nothing else. The X server dying while the program draws, at several moments from the
-# first frames to the last columns, ends the program each time within 2 seconds with exit
-# code 1 (the code start-up uses when there is no window to be had), not hanging and not
-# killed by a signal.
+# nothing else. The X server dying while the program draws, at its first frames and in the
+# middle of the scan, ends the program each time within 2 seconds with exit code 1 (the
+# code start-up uses when there is no window to be had), not hanging and not killed by a
+# signal.
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_session
 
@@ -16,8 +16,9 @@ start_session
     fail "refused requests, expected one line per kind: $(cat "$work_dir/errors.err")"
 echo "ok: refused requests are reported once per kind and ignored"
 
-# Seconds after the window appears at 640 x 480; the slowed scan lasts five to six.
-moments=(0 1 2.5 4)
+# Seconds after the window appears at 640 x 480; the slowed scan lasts five to six. Later
+# moments of the scan would find the program doing what it does at 2.5 s.
+moments=(0 2.5)
 for moment in "${moments[@]}"; do
     what="X server killed ${moment} s into the drawing"
     [ -n "$xvfb_pid" ] || start_xvfb

@@ -110,7 +110,9 @@ TEST_F(keyboard_test, producer_and_consumer_threads_keep_pairs_whole_and_in_orde
         uint8_t scan = 0;
         if (key_buffer_take(character, scan)) {
             int sequence = scan << 8 | character;
-            ASSERT_GT(sequence, last);
+            // Not ASSERT: leaving with the producer still joinable would end the whole run.
+            EXPECT_GT(sequence, last);
+            if (sequence <= last) break;
             last = sequence;
             ++received;
         } else if (finished) {

@@ -30,7 +30,14 @@ class program_end_test : public ::testing::Test {
         reset_state(display_flags);
         hook.close_handled_by_program.store(1);
     }
+    // A started end_statement must have parked before the next test resets the flags: a
+    // thread that parks later would mark that test's program thread as parked. One still
+    // waiting parks on the exit.
     void TearDown() override {
+        if (started) {
+            if (!program_thread_parked()) hook.exit_in_progress.store(1);
+            EXPECT_TRUE(wait_until(program_thread_parked)) << "end_statement never parked";
+        }
         reset_state(hook);
         reset_state(errors);
     }
@@ -43,8 +50,13 @@ class program_end_test : public ::testing::Test {
             pages.write_page->pixels[i] = 100;
     }
 
-    static void start_end_statement() { std::thread(end_statement).detach(); }
+    void start_end_statement() {
+        std::thread(end_statement).detach();
+        started = true;
+    }
     static bool prompt_waiting() { return display_flags.end_prompt_waiting.load() == 1; }
+
+    bool started = false;
 };
 
 TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program) {
