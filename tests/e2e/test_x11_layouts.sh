@@ -9,8 +9,9 @@ start_xvfb
 out="$work_dir/keys.out"
 "$probe" keys >"$out" 2>&1 &
 started_pids+=($!)
-id=$(wait_for_window '^Untitled$')
-wait_for_size "$id" 640x480
+id=$(find_window '^Untitled$')
+[ -n "$id" ] || fail "no probe window: $(cat "$out")"
+poll 5 size_is "$id" 640x480 || fail "the probe window is $(window_size "$id")"
 timeout 5 xdotool windowfocus --sync "$id" || fail "the probe window took no focus"
 
 # One change after the other; each key types something else in the layout before it, so a
