@@ -12,22 +12,6 @@ id=$(find_window '^Untitled$')
 [ -n "$id" ] || fail "no probe window: $(cat "$out")"
 place_window "$id"
 
-# The colours of window pixels "x,y" ..., by name: the frame's red, blue and green, black,
-# red+blue for a mix of the two (filtering across the edge between them), else the hex.
-window_colours() {
-    import -window "$id" "png24:$work_dir/window.png" 2>/dev/null || return 1
-    local format=""
-    for xy in "$@"; do format+="%[hex:p{$xy}] "; done
-    convert "$work_dir/window.png" -format "${format% }" info: | tr ' ' '\n' | awk '
-        /^FF0000$/ {print "red"; next}
-        /^0000FF$/ {print "blue"; next}
-        /^00FF00$/ {print "green"; next}
-        /^000000$/ {print "black"; next}
-        /^[0-9A-F][1-9A-F]00[0-9A-F][1-9A-F]$/ || /^[1-9A-F][0-9A-F]00[1-9A-F][0-9A-F]$/ {
-            print "red+blue"; next}
-        {print}' | tr '\n' ' ' | sed 's/ $//'
-}
-
 # The frame: red left half, blue right half, green bottom 40 rows. Each presentation is
 # sampled on both sides of the red-blue edge (frame column 319 | 320): sharp, those two
 # pixels keep the frame's colours; smoothed, they mix them. Stretched, the frame fills the
@@ -42,7 +26,7 @@ presentations=(
     "windowed again|640x480|10,10 319,10 320,10 630,10 10,470|red red blue blue green"
 )
 shows() {
-    size_is "$id" "$1" && [ "$(window_colours $2)" = "$3" ]
+    size_is "$id" "$1" && [ "$(window_colours "$id" $2)" = "$3" ]
 }
 
 pauses_seen() {
@@ -60,7 +44,7 @@ for entry in "${presentations[@]}"; do
     fi
     # shellcheck disable=SC2086 # the pixels are words
     poll 5 shows "$size" "$pixels" "$colours" ||
-        fail "$what: $(window_size "$id"), $(window_colours $pixels), expected $size, $colours"
+        fail "$what: $(window_size "$id"), $(window_colours "$id" $pixels), expected $size, $colours"
     echo "ok: $what"
 
     if [ "$what" = windowed ]; then

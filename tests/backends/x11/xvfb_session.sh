@@ -113,14 +113,39 @@ wait_for_focus() {
     poll 5 has_focus "$1" || fail "$2: the focus is on $(xdotool getwindowfocus), not on $1"
 }
 
-# Hex RGB of screen pixels "x,y" ... (one screenshot for all).
-screen_pixels() {
-    import -window root "$work_dir/screen.png"
-    local out=()
-    for xy in "$@"; do
-        out+=("$(convert "$work_dir/screen.png" -format "%[hex:p{$xy}]" info:)")
-    done
-    echo "${out[*]}"
+# grab_drawn_box <window> <png>: grabs a message box once it is drawn, not the blank window
+# it is before its first expose: its ink is on it, and two grabs in a row agree.
+grab_drawn_box() {
+    rm -f "$2"
+    poll 5 box_drawn "$1" "$2" || fail "the box $1 was never drawn"
+}
+
+box_drawn() {
+    import -window "$1" "png24:$2.next" 2>/dev/null || return 1
+    if [ -s "$2" ] && [ "$(compare -metric AE "$2" "$2.next" null: 2>&1 || true)" = 0 ] &&
+        convert "$2" -unique-colors txt:- | grep -q '#000000'; then
+        return 0
+    fi
+    mv "$2.next" "$2"
+    return 1
+}
+
+# window_colours <window> x,y ...: the colours of those pixels, by name: the probe frame's
+# red, blue and green, black, red+blue for a mix of the two (filtering across the edge
+# between them), else the hex RGB.
+window_colours() {
+    import -window "$1" "png24:$work_dir/window.png" 2>/dev/null || return 1
+    shift
+    local format=""
+    for xy in "$@"; do format+="%[hex:p{$xy}] "; done
+    convert "$work_dir/window.png" -format "${format% }" info: | tr ' ' '\n' | awk '
+        /^FF0000$/ {print "red"; next}
+        /^0000FF$/ {print "blue"; next}
+        /^00FF00$/ {print "green"; next}
+        /^000000$/ {print "black"; next}
+        substr($0, 1, 2) != "00" && substr($0, 3, 2) == "00" && substr($0, 5, 2) != "00" {
+            print "red+blue"; next}
+        {print}' | tr '\n' ' ' | sed 's/ $//'
 }
 
 # Waits up to 5 s for a line to appear in a file.
