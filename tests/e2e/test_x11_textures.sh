@@ -34,6 +34,7 @@ no_alert() {
     [ -z "$(xdotool search --name '^Alert$' 2>/dev/null)" ]
 }
 
+# shellcheck disable=SC2086 # the pixels are words
 shows() {
     size_is "$id" 640x480 && [ "$(window_colours "$id" $1)" = "$2" ]
 }

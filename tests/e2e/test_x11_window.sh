@@ -25,6 +25,7 @@ presentations=(
     "aspect kept smooth|1280x1024|640,10 10,500 639,500 640,500 640,1015|black red red+blue red+blue black"
     "windowed again|640x480|10,10 319,10 320,10 630,10 10,470|red red blue blue green"
 )
+# shellcheck disable=SC2086 # the pixels are words
 shows() {
     size_is "$id" "$1" && [ "$(window_colours "$id" $2)" = "$3" ]
 }
