@@ -26,18 +26,6 @@ start_session() {
     render_expected
 }
 
-# Polls a command every 0.1 s for up to $1 seconds; true as soon as it succeeds.
-poll() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@"
-}
-
 # True while the process runs; a zombie that nobody has waited for yet counts as ended.
 process_running() {
     local state
@@ -57,32 +45,11 @@ window_mapped() {
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
-# First window whose name matches, waiting up to $2 seconds (default 15).
-find_window() {
-    local id=""
-    for _ in $(seq $((${2:-15} * 10))); do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    echo "$id"
-}
-
-# Moves the window to the top-left corner: without a window manager it may open off-screen.
-place_window() {
-    xdotool windowmove "$1" 0 0
-    poll 5 at_origin "$1" || fail "window $1 did not move to 0,0"
-}
-
 # Places the window and gives it the keyboard: without a window manager nothing has the
 # focus.
 take_window() {
     place_window "$1"
     timeout 5 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"
-}
-
-at_origin() {
-    [ "$(xwininfo -id "$1" | awk '/Absolute upper-left [XY]:/ {printf "%s ", $4}')" = "0 0 " ]
 }
 
 # launch_program <binary> [VAR=value ...]: runs it with the variables set and waits for its
@@ -104,24 +71,6 @@ launch_program() {
 start_program() {
     launch_program "$@"
     take_window "$program_window"
-}
-
-# Waits up to 5 s for a window manager to give the program window the keyboard.
-wait_for_focus() {
-    poll 5 has_focus "$program_window" ||
-        fail "the window manager gave the program window no focus: $(xdotool getwindowfocus)"
-}
-
-has_focus() {
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
-}
-
-size_is() {
-    [ "$(window_size "$1")" = "$2" ]
-}
-
-focus_program() {
-    timeout 5 xdotool windowfocus --sync "$program_window" || fail "the program window took no focus"
 }
 
 # Grabs the program window's pixels into a PNG.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Keys as a desktop keyboard sends them, under a reparenting window manager that places and
-# focuses the window itself: keys whose keysyms Windows never sends end the prompt, a
-# modifier released under another keysym does not stay held, and a letter of any layout,
-# switched to while the program runs, ends the prompt.
+# focuses the window itself: keys whose keysyms Windows never sends end the prompt, and a
+# modifier released under another keysym does not stay held. A letter of any layout,
+# switched to while the window has the keyboard, is in test_x11_layouts.sh: one run for all.
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_session
 start_window_manager
@@ -32,7 +32,7 @@ cases=(
 for entry in "${cases[@]}"; do
     IFS='|' read -r what num_lock keys <<<"$entry"
     launch_program "$program"
-    wait_for_focus
+    wait_for_focus "$program_window" "$what"
     wait_for_prompt
     [ "$num_lock" = on ] && num_lock_on
     # shellcheck disable=SC2086 # the xdotool arguments are words
@@ -41,24 +41,4 @@ for entry in "${cases[@]}"; do
     [ "$num_lock" = on ] && kill "${started_pids[-1]}" && sleep 0.3
 done
 
-# what | layout change at the prompt | key typed there
-layouts=(
-    "Cyrillic ef with us,ru on its second group|setxkbmap -layout us,ru && \"\$probe\" group 1|Cyrillic_ef"
-    "Cyrillic ef on the a key by xmodmap|xmodmap -e 'keycode 38 = Cyrillic_ef'|Cyrillic_ef"
-    "Greek alpha on the a key by xmodmap|xmodmap -e 'keycode 38 = Greek_alpha'|Greek_alpha"
-    "the euro sign on the a key by xmodmap|xmodmap -e 'keycode 38 = EuroSign'|EuroSign"
-    "dead acute alone on the a key by xmodmap|xmodmap -e 'keycode 38 = dead_acute'|dead_acute"
-)
-for entry in "${layouts[@]}"; do
-    IFS='|' read -r what change key <<<"$entry"
-    setxkbmap -layout us -option '' || fail "setxkbmap failed"
-    launch_program "$program"
-    wait_for_focus
-    wait_for_prompt
-    eval "$change" || fail "$what: the change failed"
-    sleep 0.3
-    expect_running "$what: the layout change"
-    xdotool key "$key"
-    expect_exit "$what at the prompt ends the program" 3
-done
 echo "desktop keys passed"

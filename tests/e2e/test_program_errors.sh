@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A runtime error while the program draws: the "Unhandled Error #5" box shows the line and
-# the message; Yes lets the program finish its picture, No ends it with 0 while the window
-# stays until the process has ended. Escape does nothing in a box without Cancel.
+# the message; Yes (Return, the default button) lets the program finish its picture, No ends
+# it with 0 while the window stays until the process has ended. Escape does nothing in a
+# box without Cancel. The y key and the box under a window manager are in
+# test_program_window_manager.sh.
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_session
 
@@ -15,9 +17,8 @@ reference_box() {
     local id
     id=$(find_window '^Unhandled Error #5$')
     [ -n "$id" ] || fail "the reference box did not open"
-    sleep 0.5 # drawn on its first expose
-    import -window "$id" "png24:$work_dir/reference_box.png"
-    timeout 5 xdotool windowfocus --sync "$id"
+    grab_drawn_box "$id" "$work_dir/reference_box.png"
+    wait_for_focus "$id" "the reference box"
     xdotool key n
     poll 5 process_ended "$pid" || fail "the reference box did not close"
     wait "$pid"
@@ -28,12 +29,11 @@ shows_reference_box() {
         [ "$(differing_pixels "$work_dir/box.png" "$work_dir/reference_box.png")" = 0 ]
 }
 
-# line | key that answers the box | what follows
+# line | keys, each to be seen to answer or not (;-separated) | what follows
 cases=(
-    "30|y|continues"
     "30|n|ends"
     "14|Return|continues"
-    "23|Escape Return|continues"
+    "23|Escape;Return|continues"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r line key outcome <<<"$entry"
@@ -52,13 +52,21 @@ for entry in "${cases[@]}"; do
     expect_running "$what: while the box is open"
     window_mapped "$program_window" || fail "$what: the window is gone while the box is open"
 
-    timeout 5 xdotool windowfocus --sync "$box_window" || fail "$what: the box took no focus"
-    xdotool key $key
+    wait_for_focus "$box_window" "$what"
+    IFS=';' read -ra keys <<<"$key"
+    for step in "${keys[@]}"; do
+        xdotool key "$step"
+        [ "$step" = "${keys[-1]}" ] && break
+        # A key that must not answer leaves the box open and the program waiting for it.
+        sleep 0.5
+        window_mapped "$box_window" || fail "$what: $step closed the box"
+        shows_reference_box || fail "$what: the box changed after $step"
+    done
     if [ "$outcome" = ends ]; then
         expect_exit "$what: the program ends"
     else
         poll 5 window_gone "$box_window" || fail "$what: box still open"
-        focus_program
+        take_window "$program_window"
         wait_for_prompt
         expect_running "$what: at the prompt"
         xdotool key space

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program under a reparenting window manager (openbox), which places and focuses
 # its windows: the script never moves or focuses one. The exact picture, the Alt+Enter
-# cycle, a maximised window, every later maximise and resize, a covering window that goes
-# away, the window manager's Alt+F4 while drawing and at the prompt, and the error box
-# answered Yes and No.
+# cycle through the four full-screen presentations and back, a maximised window, every
+# later maximise and resize, a covering window that goes away, the window manager's Alt+F4
+# while drawing and at the prompt, and the error box, which Escape and Alt+F4 leave open
+# and Yes answers (No and the box's picture are in test_program_errors.sh).
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_session
 start_window_manager
@@ -12,32 +13,48 @@ maximised() {
     xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED
 }
 
-focused() {
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
-}
-
-# Keys go to the focused window: wait until the window manager gave it the focus.
-expect_focus() {
-    poll 5 focused "$1" || fail "$2: the focus is on $(xdotool getwindowfocus), not on $1"
-}
-
 # Windowed with the exact picture, not maximised.
 windowed_with_picture() {
     size_is "$program_window" 640x480 && ! maximised "$program_window" && shows_expected
 }
 
-# From windowed: the stretched picture over the whole screen, and four more presses back.
+# The full-screen presentations of the frame, over the whole screen. Stretched by 2 and
+# 32/15, or by 2 between black bars 32 rows high: sampled where nearest filtering takes one
+# texel, pixel 638,1 (palette index 34) and 300,180 (index 39), and black outside the frame.
+full_screen_shows() {
+    size_is "$program_window" 1280x1024 && grab "$work_dir/full.png" &&
+        [ "$(png_pixels "$work_dir/full.png" $1)" = "$2" ]
+}
+stretched=("1277,3 601,385 700,0 1279,500" "$(palette_colour 34) $(palette_colour 39) 000000 000000")
+aspect=("1277,35 601,393 700,10 700,1015" "$(palette_colour 34) $(palette_colour 39) 000000 000000")
+
+# True when the full-screen picture is not the one in $1: the same presentation smoothed.
+smoothed_from() {
+    size_is "$program_window" 1280x1024 && grab "$work_dir/smooth.png" &&
+        [ "$(differing_pixels "$work_dir/smooth.png" "$1")" != 0 ]
+}
+
+# From windowed: stretched, stretched smooth, aspect kept, aspect kept smooth, and back to the
+# window with the exact picture; each waited for. None of the presses reaches the program.
 alt_enter_cycle() {
     local what=$1
     xdotool key alt+Return
-    poll 10 size_is "$program_window" 1280x1024 ||
-        fail "$what: full screen, the window is $(window_size "$program_window")"
-    for press in 2 3 4; do
-        xdotool key alt+Return
-        sleep 0.3
-        size_is "$program_window" 1280x1024 ||
-            fail "$what: press $press, the window is $(window_size "$program_window")"
-    done
+    poll 10 full_screen_shows "${stretched[@]}" ||
+        fail "$what: stretched, $(window_size "$program_window"), $(png_pixels \
+            "$work_dir/full.png" ${stretched[0]})"
+    cp "$work_dir/full.png" "$work_dir/sharp.png"
+    xdotool key alt+Return
+    poll 5 smoothed_from "$work_dir/sharp.png" || fail "$what: stretched smooth is still sharp"
+    xdotool key alt+Return
+    poll 5 full_screen_shows "${aspect[@]}" ||
+        fail "$what: aspect kept, $(window_size "$program_window"), $(png_pixels \
+            "$work_dir/full.png" ${aspect[0]})"
+    cp "$work_dir/full.png" "$work_dir/sharp.png"
+    xdotool key alt+Return
+    poll 5 smoothed_from "$work_dir/sharp.png" || fail "$what: aspect kept smooth is still sharp"
+    [ "$(region_colours "$work_dir/smooth.png" 0 0 1280 32) $(region_colours \
+        "$work_dir/smooth.png" 0 992 1280 32)" = "000000 000000" ] ||
+        fail "$what: aspect kept smooth has no black bars"
     xdotool key alt+Return
     poll 10 windowed_with_picture ||
         fail "$what: five presses, the window is $(window_size "$program_window")"
@@ -47,7 +64,7 @@ alt_enter_cycle() {
 
 # One run: the picture, the cycle, a maximised window, Alt+F4 at the prompt.
 launch_program "$program"
-expect_focus "$program_window" "the new window"
+wait_for_focus "$program_window" "the new window"
 wait_for_prompt
 echo "ok: the window, grabbed by its id, shows the snapshot's picture in every pixel"
 
@@ -127,38 +144,32 @@ until shows_expected; do
 done
 echo "ok: uncovered, the window shows the exact picture with its prompt again within 1 s"
 
-expect_focus "$program_window" "the uncovered window"
+wait_for_focus "$program_window" "the uncovered window"
 xdotool key alt+F4
 expect_exit "Alt+F4 at the prompt ends the program" 3
 
 launch_program "$slowed_program" MANDEL_E2E_COLUMN_DELAY_MS=$column_delay_ms
-expect_focus "$program_window" "the new window"
+wait_for_focus "$program_window" "the new window"
 sleep 0.5
 expect_drawing "Alt+F4 while drawing"
 xdotool key alt+F4
 expect_exit "Alt+F4 while drawing ends the program"
 
-# The error box: Escape and Alt+F4 do nothing in a box without Cancel; Yes goes on, No ends.
-for answer in y n; do
-    what="error box answered with $answer"
-    launch_program "$slowed_program" MANDEL_E2E_ERROR_LINE=30
-    box=$(find_window '^Unhandled Error #5$')
-    [ -n "$box" ] || fail "$what: no box 'Unhandled Error #5'"
-    expect_focus "$box" "$what"
-    xdotool key Escape
-    xdotool key alt+F4
-    sleep 0.5
-    window_mapped "$box" || fail "$what: Escape or Alt+F4 closed the box"
-    expect_running "$what: Escape and Alt+F4"
-    xdotool key "$answer"
-    if [ "$answer" = n ]; then
-        expect_exit "$what: the program ends"
-        continue
-    fi
-    poll 5 window_gone "$box" || fail "$what: the box is still open"
-    expect_focus "$program_window" "$what: back to the program"
-    wait_for_prompt
-    xdotool key space
-    expect_exit "$what: the program finishes its picture and a key ends it" 3
-done
+# The error box: Escape and Alt+F4 do nothing in a box without Cancel; Yes goes on.
+what="the error box"
+launch_program "$slowed_program" MANDEL_E2E_ERROR_LINE=30
+box=$(find_window '^Unhandled Error #5$')
+[ -n "$box" ] || fail "$what: no box 'Unhandled Error #5'"
+wait_for_focus "$box" "$what"
+xdotool key Escape
+xdotool key alt+F4
+sleep 0.5
+window_mapped "$box" || fail "$what: Escape or Alt+F4 closed the box"
+expect_running "$what: Escape and Alt+F4"
+xdotool key y
+poll 5 window_gone "$box" || fail "$what: y left the box open"
+wait_for_focus "$program_window" "$what: back to the program"
+wait_for_prompt
+xdotool key space
+expect_exit "$what answered Yes: the program finishes its picture and a key ends it" 3
 echo "window manager passed"

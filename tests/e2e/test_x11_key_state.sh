@@ -25,8 +25,9 @@ wait_for_line "$locks" "caps=1 num=1 scroll=0"
 out="$work_dir/keys.out"
 "$probe" keys >"$out" 2>&1 &
 started_pids+=($!)
-id=$(wait_for_window '^Untitled$')
-wait_for_size "$id" 640x480
+id=$(find_window '^Untitled$')
+[ -n "$id" ] || fail "no probe window: $(cat "$out")"
+poll 5 size_is "$id" 640x480 || fail "the probe window is $(window_size "$id")"
 timeout 5 xdotool windowfocus --sync "$id" || fail "the probe window took no focus"
 xdotool keydown Insert sleep 1.5 keyup Insert
 wait_for_line "$out" "hit -20992"

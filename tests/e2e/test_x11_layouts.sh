@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Keyboard layouts switched while the window has the keyboard take effect at once, and each
 # key types what the layout gives it: the code page's byte for a character the fonts hold
-# (Greek alpha is 224), else the US key at its place (97, the a key). Desktops switch
-# layouts as XKB groups; xmodmap and setxkbmap change the keymap itself.
+# (Greek alpha is 224), else the US key at its place (97, the a key): a letter of any
+# layout, a sign or a dead key alone types something. Desktops switch layouts as XKB groups;
+# xmodmap and setxkbmap change the keymap itself.
 source "$(dirname "$0")/../backends/x11/xvfb_session.sh" "$1"
 start_xvfb
 
 out="$work_dir/keys.out"
 "$probe" keys >"$out" 2>&1 &
 started_pids+=($!)
-id=$(wait_for_window '^Untitled$')
-wait_for_size "$id" 640x480
+id=$(find_window '^Untitled$')
+[ -n "$id" ] || fail "no probe window: $(cat "$out")"
+poll 5 size_is "$id" 640x480 || fail "the probe window is $(window_size "$id")"
 timeout 5 xdotool windowfocus --sync "$id" || fail "the probe window took no focus"
 
 # One change after the other; each key types something else in the layout before it, so a
@@ -21,6 +23,9 @@ cases=(
     "us,gr with its second group locked|setxkbmap -layout us,gr && \"\$probe\" group 1|Greek_alpha|224"
     "us,gr back on its first group|\"\$probe\" group 0|a|97"
     "a keymap change by xmodmap|xmodmap -e 'keycode 38 = Greek_alpha'|Greek_alpha|224"
+    "the euro sign, which the Greek layout has on AltGr+5: the US 5 key|setxkbmap -layout gr|EuroSign|53"
+    "dead acute alone on the a key by xmodmap|xmodmap -e 'keycode 38 = dead_acute'|dead_acute|97"
+    "Cyrillic ef on the a key by xmodmap|xmodmap -e 'keycode 38 = Cyrillic_ef'|Cyrillic_ef|97"
     "a new keymap by setxkbmap|setxkbmap -layout ru|Cyrillic_ef|97"
 )
 # The key-hit lines after the first $1.

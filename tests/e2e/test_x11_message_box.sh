@@ -32,9 +32,10 @@ for entry in "${cases[@]}"; do
     "$probe" box "$style" "$caption" $'Line 10\nDivision by zero\nContinue?' >"$work_dir/answer" \
         2>"$work_dir/box.log" &
     box_pid=$!
-    id=$(wait_for_window "^$caption\$") ||
+    id=$(find_window "^$caption\$")
+    [ -n "$id" ] ||
         fail "$caption / $action: no box; answer \"$(cat "$work_dir/answer")\", log: $(cat "$work_dir/box.log")"
-    sleep 0.3 # the box takes the focus once it is mapped
+    wait_for_focus "$id" "$caption / $action" # the box takes it once it is mapped
     IFS=';' read -ra steps <<<"$action"
     for step in "${steps[@]}"; do
         case "$step" in

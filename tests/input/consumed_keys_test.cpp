@@ -10,6 +10,7 @@ struct break_case {
     int32_t close_handled;
     uint8_t stop;
     uint32_t close;
+    bool paused = false; // Pause pressed first: a break must not merely end the pause
 };
 
 const break_case break_cases[] = {
@@ -19,6 +20,9 @@ const break_case break_cases[] = {
     {"ctrl_alias", {key_ctrl_right}, key_ctrl_break_alias, 0, 1, 0},
     {"alias_without_ctrl_is_no_break", {}, key_ctrl_break_alias, 0, 0, 0},
     {"scroll_lock_without_ctrl_is_no_break", {}, key_scroll_lock, 0, 0, 0},
+    {"break_while_paused", {}, key_break, 0, 1, 0, true},
+    {"break_while_paused_and_program_handles_close", {}, key_break, 1, 0, 2, true},
+    {"ctrl_scroll_lock_while_paused", {key_ctrl_left}, key_scroll_lock, 0, 1, 0, true},
 };
 
 class break_key : public keyboard_test, public ::testing::WithParamInterface<break_case> {};
@@ -27,6 +31,7 @@ TEST_P(break_key, stops_or_requests_close) {
     const break_case& c = GetParam();
     for (int32_t code : c.held)
         key_down(code);
+    if (c.paused) press_and_release(key_pause);
     hook.close_handled_by_program.store(c.close_handled);
     size_t hits_before = hit_codes().size();
     key_down(c.code);
@@ -36,6 +41,9 @@ TEST_P(break_key, stops_or_requests_close) {
         EXPECT_EQ(hit_codes().size(), hits_before) << "a break goes nowhere else";
     }
     EXPECT_TRUE(waiting_pairs().empty());
+    if (c.paused) {
+        EXPECT_EQ(hook.program_paused.load() & 1, 1) << "a break leaves the pause to the stop";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, break_key, ::testing::ValuesIn(break_cases), case_name());

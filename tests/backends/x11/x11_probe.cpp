@@ -3,8 +3,10 @@
 //   keystate                      prints the lock toggles as the runtime reads them
 //   locks                         prints them again whenever the runtime's lock-key sync
 //                                 would see them change (asked every 32 ms)
-//   present                       runs the window host on a fixed 640 x 480 frame, prints
-//                                 every window message, and cycles full screen on Pause
+//   present [max texture side]    runs the window host on a fixed 640 x 480 frame, prints
+//                                 every window message, and cycles full screen on Pause;
+//                                 with a side, textures larger than that are refused as a
+//                                 driver with that limit would (texture_size_limit.cpp)
 //   keys                          runs the window host on the same frame with the real
 //                                 keyboard, and prints every key-hit code ("hit <code>",
 //                                 negative for releases) and every change of Insert mode
@@ -28,6 +30,7 @@
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
+#include "tests/backends/x11/texture_size_limit.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -264,7 +267,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();
     if (std::strcmp(action, "locks") == 0) follow_locks();
-    if (std::strcmp(action, "present") == 0) return present(1, argv);
+    if (std::strcmp(action, "present") == 0 && argc <= 3) {
+        if (argc == 3) texture_size_limit = std::atoi(argv[2]);
+        return present(1, argv);
+    }
     if (std::strcmp(action, "keys") == 0) return keys(1, argv);
     if (std::strcmp(action, "close") == 0 && argc == 3) return send_close(argv);
     if (std::strcmp(action, "errors") == 0) return provoke_errors();

@@ -61,15 +61,26 @@ start_window_manager() {
     fail "openbox did not start: $(cat "$work_dir/openbox.log")"
 }
 
-# Prints the id of the first window whose name matches, waiting up to 15 s.
-wait_for_window() {
+# Polls a command every 0.1 s for up to $1 seconds; true as soon as it succeeds.
+poll() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+# First window whose name matches, waiting up to $2 seconds (default 15); empty if none.
+find_window() {
     local id=""
-    for _ in $(seq 150); do
+    for _ in $(seq $((${2:-15} * 10))); do
         id=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
         [ -n "$id" ] && break
         sleep 0.1
     done
-    [ -n "$id" ] || fail "no window named '$1'"
     echo "$id"
 }
 
@@ -78,23 +89,63 @@ window_size() {
     xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
 
-# Waits up to 5 s for a window to take the given size.
-wait_for_size() {
-    for _ in $(seq 50); do
-        [ "$(window_size "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "window $1 is $(window_size "$1"), expected $2"
+size_is() {
+    [ "$(window_size "$1")" = "$2" ]
 }
 
-# Hex RGB of screen pixels "x,y" ... (one screenshot for all).
-screen_pixels() {
-    import -window root "$work_dir/screen.png"
-    local out=()
-    for xy in "$@"; do
-        out+=("$(convert "$work_dir/screen.png" -format "%[hex:p{$xy}]" info:)")
-    done
-    echo "${out[*]}"
+# Moves the window to the top-left corner: without a window manager it may open off-screen.
+place_window() {
+    xdotool windowmove "$1" 0 0
+    poll 5 at_origin "$1" || fail "window $1 did not move to 0,0"
+}
+
+at_origin() {
+    [ "$(xwininfo -id "$1" | awk '/Absolute upper-left [XY]:/ {printf "%s ", $4}')" = "0 0 " ]
+}
+
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# wait_for_focus <window> <what>: waits up to 5 s for the window to have the keyboard, given
+# by a window manager or taken by the window itself.
+wait_for_focus() {
+    poll 5 has_focus "$1" || fail "$2: the focus is on $(xdotool getwindowfocus), not on $1"
+}
+
+# grab_drawn_box <window> <png>: grabs a message box once it is drawn, not the blank window
+# it is before its first expose: its ink is on it, and two grabs in a row agree.
+grab_drawn_box() {
+    rm -f "$2"
+    poll 5 box_drawn "$1" "$2" || fail "the box $1 was never drawn"
+}
+
+box_drawn() {
+    import -window "$1" "png24:$2.next" 2>/dev/null || return 1
+    if [ -s "$2" ] && [ "$(compare -metric AE "$2" "$2.next" null: 2>&1 || true)" = 0 ] &&
+        convert "$2" -unique-colors txt:- | grep -q '#000000'; then
+        return 0
+    fi
+    mv "$2.next" "$2"
+    return 1
+}
+
+# window_colours <window> x,y ...: the colours of those pixels, by name: the probe frame's
+# red, blue and green, black, red+blue for a mix of the two (filtering across the edge
+# between them), else the hex RGB.
+window_colours() {
+    import -window "$1" "png24:$work_dir/window.png" 2>/dev/null || return 1
+    shift
+    local format=""
+    for xy in "$@"; do format+="%[hex:p{$xy}] "; done
+    convert "$work_dir/window.png" -format "${format% }" info: | tr ' ' '\n' | awk '
+        /^FF0000$/ {print "red"; next}
+        /^0000FF$/ {print "blue"; next}
+        /^00FF00$/ {print "green"; next}
+        /^000000$/ {print "black"; next}
+        substr($0, 1, 2) != "00" && substr($0, 3, 2) == "00" && substr($0, 5, 2) != "00" {
+            print "red+blue"; next}
+        {print}' | tr '\n' ' ' | sed 's/ $//'
 }
 
 # Waits up to 5 s for a line to appear in a file.
