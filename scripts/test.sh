@@ -50,7 +50,7 @@ cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
 cmake --preset asan-ubsan -DMANDEL_WERROR=ON >/dev/null
 scripts/check-style.sh >build/release/style.log 2>&1 & style_pid=$!
 build_status=0
-cmake --build --preset tsan --target mandel_tests "${programs[@]}" &&
+cmake --build --preset tsan --target mandel_thread_tests "${programs[@]}" &&
     cmake --build --preset asan-ubsan --target mandel_tests mandelbrot-snapshot \
         "${fuzz_targets[@]/#/mandel-fuzz-}" &&
     cmake --build --preset release || build_status=$?
@@ -58,9 +58,10 @@ wait "$style_pid" || style_status=$?
 cat build/release/style.log
 [ "$build_status" -eq 0 ] && [ "${style_status:-0}" -eq 0 ]
 
-# ThreadSanitizer: the unit tests in two processes (more only compete for memory).
+# ThreadSanitizer: the unit tests that start threads, in two processes (more only compete
+# for memory).
 stage "ThreadSanitizer unit tests"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded build/tsan/mandel_tests 2
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded build/tsan/mandel_thread_tests 2
 
 # AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
 # in four processes (a few slow tests make two shares uneven) and one headless run, whose
