@@ -183,8 +183,10 @@ void note_reshape(int32_t w, int32_t h) {
 
 void note_resize_answered() { presentation.window_resize_pending = 0; }
 
-void note_window_exposed() { presentation.redraw_needed = 1; }
+namespace {
 
+// Takes the newest finished frame, or while paused keeps the one the window shows, and
+// decides whether to draw; drawing clears redraw_needed.
 presentation_choice choose_presentation(bool paused) {
     bool is_new = false;
     // While paused the window keeps its last picture: newer frames wait in the store (the
@@ -201,9 +203,12 @@ presentation_choice choose_presentation(bool paused) {
     return choice;
 }
 
+} // namespace
+
 presentation_plan plan_presentation(bool paused, bool exposed, bool resize_answered,
                                     int64_t now_ms) {
-    if (exposed) note_window_exposed();
+    // An uncovered part of the window has lost its picture.
+    if (exposed) presentation.redraw_needed = 1;
     presentation_plan plan{};
     plan.choice = choose_presentation(paused);
     if (plan.choice.draw == 0) return plan;

@@ -4,7 +4,7 @@
 // OpenGL side is in the X11 backend
 // (runtime/backends/x11/).
 // Threads: window thread only (full_screen_cycle is called from the keyboard callback);
-// choose_presentation shares the frame store with the builder through frames.h.
+// plan_presentation shares the frame store with the builder through frames.h.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +72,6 @@ constexpr int64_t resize_answer_limit_ms = 1000;
 window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms);
 // A reshape arrived: w x h is the new client size.
 void note_reshape(int32_t w, int32_t h);
-// A covered part of the window was uncovered and has lost its picture.
-void note_window_exposed();
 // The window manager answered the pending size request and kept the window's size.
 void note_resize_answered();
 
@@ -84,10 +82,6 @@ struct presentation_choice {
     int32_t is_new; // 1: a newer frame was taken, its texture must be made
     int32_t draw;   // 1: draw and swap; 0: the window already shows this
 };
-// Takes the newest finished frame, or while paused keeps the one the window shows, and
-// decides whether to draw; drawing clears redraw_needed. paused: the pause key holds the
-// program.
-presentation_choice choose_presentation(bool paused);
 
 // Everything one presentation does, decided here and carried out by the backend in one go.
 struct presentation_plan {

@@ -69,8 +69,6 @@ void release_checked(int32_t code) {
     EXPECT_EQ(keyboard.key_hit_queue.write, write) << "a trapped release reached the key-hit queue";
 }
 
-void to_message_hook(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
-
 } // namespace
 
 void expect_valid_keyboard_state(const char* after) {
@@ -130,7 +128,7 @@ void keyboard_steps::run(fuzz_input& input) {
             const uint32_t keysym =
                 input.pick(keysym_bases) + input.below(input.chance(4) ? 0x10000 : 0x100);
             adapted_key_event(uint8_t(input.below(256)), keysym, int(input.below(32)),
-                              input.chance(2), to_message_hook);
+                              input.chance(2), window_message_hook);
         } else if (action < 14) {
             int32_t type = int32_t(input.below(5));
             int32_t a = input.chance(2) ? (input.chance(2) ? key_pause : key_break)

@@ -29,7 +29,7 @@ int32_t adapt_key(uint8_t keycode, uint32_t keysym, int modifiers);
 
 // Where the adapted keys go: the window message hook, which takes every key as
 // (window_message_key, code, 1 pressed or 0 released), or a test probe watching them.
-using key_target = void (*)(int32_t type, int32_t a, int32_t b);
+using key_target = int32_t (*)(int32_t type, int32_t a, int32_t b);
 
 // A press (auto-repeats included) or release of the key with this keycode.
 void adapted_key_event(uint8_t keycode, uint32_t keysym, int modifiers, bool pressed,

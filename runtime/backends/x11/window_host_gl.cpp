@@ -37,13 +37,11 @@ struct window_host_state {
 };
 window_host_state host;
 
-void to_keyboard(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
-
 // Messages the wire hook caught, in the order they arrived, before anything that could
 // depend on them.
 void drain_window_messages() {
     wire_hook_drain(window_host_gl.window_message_target ? window_host_gl.window_message_target
-                                                         : to_keyboard);
+                                                         : window_message_hook);
 }
 
 // The mouse statements that would read these are not part of this program.

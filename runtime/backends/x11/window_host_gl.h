@@ -2,13 +2,15 @@
 // Threads: window (main) thread only.
 #pragma once
 
+#include "runtime/backends/x11/key_adaptation.h"
+
 #include <cstdint>
 
 // What a test probe may change in the window host. Window thread only; the probe sets it
 // before the event loop starts.
 struct window_host_gl_state {
     // Where drained window messages go; nullptr: the keyboard's window_message_hook.
-    void (*window_message_target)(int32_t type, int32_t a, int32_t b) = nullptr;
+    key_target window_message_target = nullptr;
 };
 extern window_host_gl_state window_host_gl;
 

@@ -20,8 +20,6 @@ constexpr int caps = key_modifier_caps_lock;
 constexpr int32_t character(int32_t c) { return c; }
 constexpr int32_t nothing = 0;
 
-void to_hook(int32_t type, int32_t a, int32_t b) { window_message_hook(type, a, b); }
-
 // Keycodes of the stock PC keymap (evdev): the places of the US keys.
 constexpr uint8_t keycode_shift_l = 50, keycode_ctrl_l = 37, keycode_alt_l = 64;
 constexpr uint8_t keycode_1 = 10, keycode_a = 38, keycode_return = 36, keycode_insert = 118;
@@ -44,7 +42,7 @@ class key_adaptation_test : public keyboard_test {
     }
 
     static void event(uint8_t keycode, uint32_t keysym, int modifiers, bool pressed) {
-        adapted_key_event(keycode, keysym, modifiers, pressed, to_hook);
+        adapted_key_event(keycode, keysym, modifiers, pressed, window_message_hook);
     }
     // The modifier keys of the state, pressed or released as the keyboard would.
     static void modifier_keys(int modifiers, bool pressed) {
@@ -294,7 +292,7 @@ TEST_F(key_adaptation_test, keymap_releases_keys_no_longer_down) {
         key_down(key_shift_left); // down at start-up: no keycode pressed it here
         event(keycode_alt_l, XK_Alt_L, 0, true);
         event(keycode_a, XK_a, alt, true);
-        adapted_keys_down(c.down.data(), static_cast<int32_t>(c.down.size()), to_hook);
+        adapted_keys_down(c.down.data(), static_cast<int32_t>(c.down.size()), window_message_hook);
         EXPECT_EQ(held(), c.held_after);
         // A key found down is released by its keycode later, whatever it was pressed as.
         for (const key_down_now& key : c.down)

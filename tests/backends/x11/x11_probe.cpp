@@ -78,10 +78,11 @@ int print_key_state() {
     }
 }
 
-void print_message(int32_t type, int32_t a, int32_t b) {
+int32_t print_message(int32_t type, int32_t a, int32_t b) {
     std::printf("message %d %d %d\n", type, a, b);
     std::fflush(stdout);
     if (type == window_message_key && a == key_pause && b > 0) full_screen_cycle();
+    return 0;
 }
 
 // Red left half, blue right half, green bottom 40 rows.
