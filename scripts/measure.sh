@@ -21,7 +21,7 @@ now_ms() { date +%s%3N; }
 
 # Nanoseconds on a processor so far, per thread group of process $1: "workers main driver".
 # workers: the program, timer and display-loop threads; main: the window thread; driver:
-# every other thread (the GL driver's).
+# every other thread (the GL driver's, and fault-report, which sleeps).
 thread_times() {
     local pid=$1 workers=0 main=0 driver=0 task tid comm ns
     for task in /proc/"$pid"/task/*; do

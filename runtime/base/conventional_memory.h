@@ -1,7 +1,7 @@
 // A zero-filled image of the 16-bit real-mode address space: linear address N is byte N.
 // Holds the BIOS data area (key buffer, keyboard status bytes, tick count), the text
 // screen memory at 0xB8000, the mode 13 page at 0xA0000 and the conventional string area.
-// Threads: written by the program thread, the keyboard callbacks (under keyboard_lock) and
+// Threads: written by the program thread, key_down and key_up (under keyboard_lock) and
 // the display loop; the key buffer offsets are published with release/acquire.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Handle lists: numbered fixed-size items at stable addresses with reused 1-based indices,
-// used for files, connections and hardware images.
+// used for the hardware images (and for the file lists start-up makes, which nothing uses).
 // Threads: a list made with list_new_locked may be added to and removed from on several
 // threads; list_get never locks and may run on any thread at any time.
 #pragma once

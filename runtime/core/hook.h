@@ -1,7 +1,8 @@
 // The flags that stop, pause and end the program thread, and hook_request, which compiled
 // code reads after every statement to know that statement_hook (statement_hook.h) must run.
-// Threads: the flags are written by the keyboard callbacks (main thread), the display loop,
-// the timer thread and the program thread; park_program_thread runs on the program thread.
+// Threads: the flags are written by key_down and the window message hook (window thread),
+// the display loop, the timer thread and the program thread; park_program_thread runs on
+// the program thread.
 #pragma once
 
 #include "runtime/base/hold.h"
@@ -31,8 +32,8 @@ struct hook_state {
     // pause on the main thread, the timer thread); cleared by the hook. Compiled code reads
     // it relaxed (hook_requested).
     std::atomic<int32_t> hook_request{0};
-    // paused_by_pause_key: held by the pause key. The key callbacks (main thread) set and clear it;
-    // the hook waits while it is set.
+    // paused_by_pause_key: held by the pause key. key_down (window thread) sets and clears
+    // it; the hook waits while it is set.
     std::atomic<uint8_t> program_paused{0};
     // The process is ending. Set once by the display loop before it ends the process; the
     // program thread parks and the timer thread returns when they see it.
@@ -41,13 +42,13 @@ struct hook_state {
     // note_stopped; the display loop waits for both before it ends the process.
     std::atomic<uint32_t> stopped_threads{0};
     // The program has finished or the stop key was pressed: set by the program thread or
-    // the key callbacks; the display loop reads it.
+    // key_down; the display loop reads it.
     std::atomic<uint8_t> stop_request{0};
-    // A request to close: close_by_window, close_by_stop_key; both set by the window callbacks
-    // (main thread). The display loop ends the process on it.
+    // A request to close: close_by_window (the window message hook), close_by_stop_key
+    // (key_down), both on the window thread. The display loop ends the process on it.
     std::atomic<uint32_t> close_request{0};
     // Non-zero while the program handles closing itself; written by the program thread
-    // (the end prompt clears it), read by the key callbacks and the display loop.
+    // (the end prompt clears it), read by key_down and the display loop.
     std::atomic<int32_t> close_handled_by_program{0};
 };
 extern hook_state hook;

@@ -1,7 +1,8 @@
 // The keyboard lock: guards the keyboard state of input/ and the key event table of events,
 // which a key press reads and the program thread changes.
-// Threads: taken by the window thread (key callbacks), the display-loop thread (lock-key
-// sync), the program thread (key events, key traps, polling) and start-up.
+// Threads: taken by the window thread (key_down, key_up), the display-loop thread (lock-key
+// sync), the program thread (event dispatch, key traps) and start-up. Polling the key
+// buffer takes no lock (key_buffer.h).
 #pragma once
 
 #include <mutex>

@@ -1,4 +1,5 @@
-// The timer thread: every millisecond, arms the timers whose interval has passed.
+// The timer thread: while a timer can fall due, every millisecond, arms the timers whose
+// interval has passed; otherwise it blocks.
 #include "runtime/core/events.h"
 #include "runtime/core/hook.h"
 #include "runtime/core/time_base.h"

@@ -1,5 +1,6 @@
 // Software frames: build_frame turns the display page into 32-bit pixels in one of three
-// slots of the frame store; the display callback takes the newest finished one.
+// slots of the frame store; the window side (plan_presentation, or the headless host) takes
+// the newest finished one.
 // Threads: build_frame runs on the display-loop thread; the hand-over runs on the window
 // thread. frame_store_lock guards only the choose-and-mark steps of both sides.
 #pragma once

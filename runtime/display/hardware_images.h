@@ -1,6 +1,7 @@
 // Hardware images: textures that hold a picture for the presentation, numbered by the
-// hardware-image handle list. Start-up creates the list; the OpenGL side fills it.
-// Threads: the window thread adds and removes items; others may look them up.
+// hardware-image handle list. Start-up creates the list (the X11 host too, when none
+// exists); the OpenGL side fills it.
+// Threads: the window thread alone adds, removes and looks up items.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ struct hardware_image {
     int32_t wrap_cache;   // -1 none yet, 0 clamp
 };
 
-// Created by start-up before the window thread runs; the window host sets the flags on the
-// window thread, which alone reads them.
+// Created by start-up before the window thread runs; the X11 host sets the flags on the
+// window thread. framebuffer_available is read there; nothing reads window_created.
 struct hardware_images_state {
     // The window thread adds and removes items (the list locks itself).
     handle_list* hardware_image_list = nullptr;

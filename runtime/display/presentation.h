@@ -3,14 +3,14 @@
 // and the geometry of drawing a frame into the window. Pure logic, no window system; the
 // OpenGL side is in the X11 backend
 // (runtime/backends/x11/).
-// Threads: window thread only (full_screen_cycle is called from the keyboard callback);
+// Threads: window thread only (full_screen_cycle is called from key_down on that thread);
 // plan_presentation shares the frame store with the builder through frames.h.
 #pragma once
 
 #include <cstdint>
 
 // The full-screen state and the window words of the presentation. Window thread only:
-// the window callbacks, and full_screen_cycle from the keyboard callback on the same thread.
+// the window callbacks, and full_screen_cycle from key_down on the same thread.
 struct presentation_state {
     int32_t full_screen_request = -1; // -1 none, 0 windowed, 1 stretched, 2 aspect-preserving
     int32_t full_screen_mode = 0;     // the mode in effect, as full_screen_request

@@ -28,7 +28,7 @@ uint8_t bit_if(int32_t code, int bit) {
     return key_is_held(code) ? static_cast<uint8_t>(1u << bit) : 0;
 }
 
-// The program thread may read the status bytes while a callback rewrites them.
+// The program thread may read the status bytes while a key press rewrites them.
 void store_flags(size_t address, int value) {
     std::atomic_ref(conventional_memory[address])
         .store(static_cast<uint8_t>(value), std::memory_order_relaxed);

@@ -1,8 +1,8 @@
 // Keyboard translation: the window system's keys arrive as runtime key codes; key_down
 // and key_up keep the held keys and BIOS status bytes, act on Break, Pause and Alt+Enter,
 // match key traps and store character/scan pairs in the key buffer.
-// Threads: main thread (callbacks), display-loop thread (lock-key sync) and start-up, all
-// under keyboard_lock.
+// Threads: window thread (the window message hook), display-loop thread (lock-key sync) and
+// start-up, all under keyboard_lock.
 #pragma once
 
 #include "runtime/core/keyboard_lock.h"

@@ -1,7 +1,7 @@
 // The keyboard model's records: held keys, the key-hit queue, the emulated keyboard port,
 // the releases to swallow, the key-text replay flag and the key-pressed signal.
-// Threads: every access holds keyboard_lock (main thread callbacks, display-loop lock-key
-// sync, start-up); readers of the queues must take it too.
+// Threads: every access holds keyboard_lock (key_down and key_up on the window thread,
+// display-loop lock-key sync, start-up); readers of the queues must take it too.
 #pragma once
 
 #include <atomic>
@@ -43,16 +43,16 @@ struct trapped_release_list {
 };
 
 // The keyboard model. Every field but key_pressed is read and written only under
-// keyboard_lock: by the main thread's key callbacks, the display loop's lock-key sync and
-// start-up (keyboard_startup resets the struct).
+// keyboard_lock: by key_down and key_up on the window thread, the display loop's lock-key
+// sync and start-up (keyboard_startup resets the struct).
 struct keyboard_state {
     held_key_list held_keys;               // written by key_down, key_up and lock-key sync
     key_hit_ring key_hit_queue;            // appended by key_down and key_up
     key_port_list key_port_queue;          // as above; starts with byte 129
     trapped_release_list trapped_releases; // releases of presses a key trap took
     bool macro_replaying = false;          // set while a key text is being replayed
-    // Set at the end of every key_down (under the lock) and read without it, by a waiting
-    // sleep statement; release/acquire.
+    // Set at the end of every key_down (under the lock); nothing in this program reads it;
+    // release/acquire.
     std::atomic<int32_t> key_pressed{0};
 };
 extern keyboard_state keyboard;

@@ -117,7 +117,8 @@ int32_t page_text_columns(const image_record* record);
 
 // The screen's current pages and its page table. Program thread writes every field (screen
 // changes, page selection); the display loop reads display_page while it builds a frame,
-// with screen changes that replace it done under the frame_build_hold handshake (frames.h).
+// with screen changes that replace it done under the frame_build_hold handshake
+// (frame_sync.h).
 struct image_state {
     // The pages that drawing writes to and reads from: program thread only.
     int32_t write_page_index = 0;

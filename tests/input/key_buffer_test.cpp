@@ -92,7 +92,7 @@ TEST_F(keyboard_test, offset_poked_out_of_the_ring_never_writes_outside_it) {
     conventional_memory[0x43F] = 0;
 }
 
-// One producer (a key callback) and one consumer (the program thread): pairs come out whole
+// One producer (a key press) and one consumer (the program thread): pairs come out whole
 // and in order; pairs put while the ring is full are lost, never reordered or repeated.
 TEST_F(keyboard_test, producer_and_consumer_threads_keep_pairs_whole_and_in_order) {
     constexpr int count = 20000;

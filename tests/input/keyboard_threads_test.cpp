@@ -5,8 +5,8 @@
 
 namespace {
 
-// The display loop's lock-key sync feeds key events while the window thread's callbacks
-// do; the program thread takes keys meanwhile.
+// The display loop's lock-key sync feeds key events while the window thread does; the
+// program thread takes keys meanwhile.
 TEST_F(keyboard_test, key_events_from_several_threads_keep_the_state_valid) {
     std::atomic<bool> stop{false};
     std::thread lock_sync([&] {

@@ -1,7 +1,7 @@
 // Hardware images: OpenGL textures made from 32-bit pixels, numbered by the hardware-image
 // handle list, and their batched drawing into the window with filtered GL state changes.
-// Threads: window thread only (its GL context is current there); the list itself is made
-// with its locks for the runtime's other users.
+// Threads: window thread only (its GL context is current there); the list is made with its
+// locks although no other thread uses it.
 #pragma once
 
 #include "runtime/display/hardware_images.h"
