@@ -84,10 +84,14 @@ LABELS = set(re.findall(r"LABELS\s+([\w-]+)", CMAKE_TEXT))
 # variable.
 TARGETS = [
     re.compile(re.sub(r"\\\$\\\{\w+\\\}", r"[\\w-]+", re.escape(name)) + "$")
-    for name in re.findall(r"(?:add_executable|add_library|mandel_module)\(\s*([^\s)]+)", CMAKE_TEXT)
+    for name in re.findall(
+        r"(?:add_executable|add_library|mandel_module)\(\s*([^\s)]+)", CMAKE_TEXT)
     if not re.fullmatch(r"\$\{\w+\}", name)  # the helper's own definition
 ]
 SCRIPTS = {p.rsplit("/", 1)[-1] for p in PATHS if p.startswith("scripts/")}
+# Every program this tree builds is called mandel...; a command named otherwise is the
+# system's.
+OWN_PREFIX = "mandel"
 
 _found = {}
 
@@ -105,6 +109,11 @@ def word_in_source(word):
     if re.fullmatch(r"[\w-]+", word):
         return word in WORDS
     return in_source(r"(?<![\w-])" + re.escape(word) + r"(?![\w-])")
+
+
+def in_string(text):
+    # A name the program itself writes or reads, such as its default picture file.
+    return in_source(r'"[^"\n]*' + re.escape(text) + r'[^"\n]*"')
 
 
 def is_target(name):
@@ -130,7 +139,7 @@ def check_path(path):
         return None if any(pattern.match(p) for p in PATHS) else "no such path"
     if stripped in PATHS or any(p.endswith("/" + stripped) for p in PATHS):
         return None  # also a path inside the folder the text speaks of (tests/: `e2e/`)
-    return "no such path"
+    return None if in_string(path) else "no such path"
 
 
 def check_build_path(path):
@@ -149,10 +158,7 @@ def check_file_name(name):
         return check_path(name)
     if name in BASENAMES:
         return None
-    # A name the program itself writes or prints, such as its default picture file.
-    if in_source(r'"[^"\n]*' + re.escape(name) + r'[^"\n]*"'):
-        return None
-    return "no such file"
+    return None if in_string(name) else "no such file"
 
 
 def check_identifier(token):
@@ -170,7 +176,9 @@ def check_identifier(token):
     if parts and parts[0] == "std":  # the standard library's names: only the member matters
         parts = parts[-1:]
     missing = [p for p in parts if not word_in_source(p)]
-    return "no such name" + (" " + ", ".join(missing) if len(parts) > 1 else "") if missing else None
+    if not missing:
+        return None
+    return "no such name" + (" " + ", ".join(missing) if len(parts) > 1 else "")
 
 
 def check_option(option, ours):
@@ -212,6 +220,8 @@ def check_command(command):
             ours = True
         elif is_target(program) or program in SCRIPTS:
             ours = True
+        elif program.startswith(OWN_PREFIX):
+            return "no target " + program
         i = 0
         while i < len(args):
             arg = args[i]
@@ -260,7 +270,8 @@ def check_phrase(span, placeholders):
     # A program text: its words in order, placeholders standing for any word.
     pieces = []
     for word in span.split():
-        placeholder = word in placeholders or re.fullmatch(r"[A-Z]+", word) and not word_in_source(word)
+        upper = re.fullmatch(r"[A-Z]+", word) is not None
+        placeholder = word in placeholders or (upper and not word_in_source(word))
         pieces.append(r"\S+" if placeholder else re.escape(word))
     return None if in_source(r"\s+".join(pieces)) else "no such text"
 
@@ -290,7 +301,8 @@ def check_span(span, placeholders, programs):
         return None
     if span[0] in "_." and len(span) > 1:
         # A shortened name: the end of a longer one (`_picture.sh`, `_main_pct`, `.example`).
-        found = any(b.endswith(span) for b in BASENAMES) or in_source(re.escape(span) + r"(?![\w-])")
+        found = any(b.endswith(span) for b in BASENAMES)
+        found = found or in_source(re.escape(span) + r"(?![\w-])")
         return None if found else "nothing ends with it"
     if "/" in span:
         return check_path(span)
@@ -352,13 +364,16 @@ def main():
         for _, text in prose:
             command_text += [m.group(2) for m in CODE_SPAN.finditer(text) if " " in m.group(2)]
     placeholders = {
-        w for line in command_text for w in line.split()[1:] if re.fullmatch(r"[A-Z][A-Z_]*(\.\w+)?", w)
+        w
+        for line in command_text
+        for w in line.split()[1:]
+        if re.fullmatch(r"[A-Z][A-Z_]*(\.\w+)?", w)
     }
     # So are the system's programs those commands run (`apt`, `cpack`).
     programs = {
         words[1] if words[0] == "sudo" and len(words) > 1 else words[0]
         for words in (line.split() for line in command_text)
-        if words
+        if words and not words[0].startswith(OWN_PREFIX)
     }
     for doc, (prose, commands, _) in parsed.items():
         name = doc.relative_to(ROOT).as_posix()
@@ -375,7 +390,9 @@ def main():
                 if problem:
                     line = start + text[: match.start()].count("\n")
                     failures.append(f"{name}:{line}: `{span}`: {problem}")
-            for match in LINK.finditer(CODE_SPAN.sub("", text)):
+            # Links inside code spans are not links; blanking keeps the offsets.
+            blanked = CODE_SPAN.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+            for match in LINK.finditer(blanked):
                 target = match.group(1).split("#", 1)[0]
                 if not target or re.match(r"[a-z]+:", target):
                     continue
@@ -386,7 +403,8 @@ def main():
                     failures.append(f"{name}:{line}: link {match.group(1)}: no such file")
     for failure in failures:
         print(failure)
-    print(f"docs: {checked} names and links checked in {len(DOCS)} files, {len(failures)} not found")
+    print(f"docs: {checked} names and links checked in {len(DOCS)} files, "
+          f"{len(failures)} not found")
     return 1 if failures else 0
 
 
