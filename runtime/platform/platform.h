@@ -35,7 +35,8 @@ int message_box(const char* text, const char* caption, uint32_t style);
 // Sleeps; 0 ms yields the processor.
 void sleep_ms(uint32_t ms);
 
-// Gives the calling thread normal scheduling priority.
+// Gives the calling thread normal scheduling priority; POSIX threads start with it, so
+// this does nothing.
 void set_normal_priority();
 
 // Names the calling thread for top -H and debuggers (at most 15 characters).
