@@ -9,8 +9,9 @@
 //                                 driver with that limit would (texture_size_limit.cpp)
 //   keys                          runs the window host on the same frame with the real
 //                                 keyboard, and prints every key-hit code ("hit <code>",
-//                                 negative for releases) and every change of Insert mode
-//                                 ("insert <0 or 1>")
+//                                 negative for releases), every pair the key buffer takes
+//                                 ("pair <character> <scan>") and every change of Insert
+//                                 mode ("insert <0 or 1>")
 //   close <window id>             sends the window manager's close request to a window
 //   errors                        makes requests the server refuses (two alike, one other)
 //                                 and prints "alive" when it has lived through them
@@ -27,6 +28,7 @@
 #include "runtime/backends/x11/x11_session.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/presentation.h"
+#include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
@@ -106,7 +108,8 @@ int present(int argc, char** argv) {
     run_window_host(argc, argv);
 }
 
-// Reads the keyboard state as the program thread would, every 10 ms.
+// Reads the keyboard state and takes the key buffer's pairs as the program thread would,
+// every 10 ms.
 void watch_keys() {
     uint32_t read = 0;
     int insert_mode = 0;
@@ -115,6 +118,9 @@ void watch_keys() {
             std::lock_guard guard(keyboard_lock);
             for (; read != keyboard.key_hit_queue.write; read = (read + 1) % key_hit_queue_size)
                 std::printf("hit %d\n", keyboard.key_hit_queue.entries[read].code);
+            uint8_t character = 0, scan = 0;
+            while (key_buffer_take(character, scan))
+                std::printf("pair %d %d\n", character, scan);
             const int now = key_is_held(key_insert_mode_on);
             if (now != insert_mode) std::printf("insert %d\n", now);
             insert_mode = now;
