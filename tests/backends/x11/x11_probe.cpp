@@ -3,10 +3,13 @@
 //   keystate                      prints the lock toggles as the runtime reads them
 //   locks                         prints them again whenever the runtime's lock-key sync
 //                                 would see them change (asked every 32 ms)
-//   present [max texture side]    runs the window host on a fixed 640 x 480 frame, prints
+//   present [max texture side] [mipmaps-fail]
+//                                 runs the window host on a fixed 640 x 480 frame, prints
 //                                 every window message, and cycles full screen on Pause;
 //                                 with a side, textures larger than that are refused as a
-//                                 driver with that limit would (texture_size_limit.cpp)
+//                                 driver with that limit would (texture_size_limit.cpp);
+//                                 with mipmaps-fail, GLU fails without touching GL
+//                                 (mipmap_failure.cpp)
 //   keys                          runs the window host on the same frame with the real
 //                                 keyboard, and prints every key-hit code ("hit <code>",
 //                                 negative for releases), every pair the key buffer takes
@@ -32,6 +35,7 @@
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
+#include "tests/backends/x11/mipmap_failure.h"
 #include "tests/backends/x11/texture_size_limit.h"
 
 #include <X11/XKBlib.h>
@@ -274,8 +278,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();
     if (std::strcmp(action, "locks") == 0) follow_locks();
-    if (std::strcmp(action, "present") == 0 && argc <= 3) {
-        if (argc == 3) texture_size_limit = std::atoi(argv[2]);
+    if (std::strcmp(action, "present") == 0 && argc <= 4) {
+        if (argc >= 3) texture_size_limit = std::atoi(argv[2]);
+        if (argc == 4) mipmap_failure = std::strcmp(argv[3], "mipmaps-fail") == 0;
         return present(1, argv);
     }
     if (std::strcmp(action, "keys") == 0) return keys(1, argv);
