@@ -30,19 +30,19 @@ bool is_break(int32_t code) {
 
 bool is_pause(int32_t code) { return code == key_pause || (code == key_num_lock && ctrl_held()); }
 
-// Shift state column of a key's row.
-int32_t state_column(int32_t code) {
-    if (alt_held()) return 3;
-    if (ctrl_held()) return 2;
+// Shift state column of a key's row; a typed character's leaves Ctrl and Alt out.
+int32_t state_column(int32_t code, bool as_typed) {
+    if (!as_typed && alt_held()) return 3;
+    if (!as_typed && ctrl_held()) return 2;
     bool shift = shift_held();
     if (is_keypad_digit_role(code)) return shift ? 7 : 4;
     return shift ? 1 : 0;
 }
 
 // The row's code for the current state as a buffer pair; false when the state gives nothing.
-bool pair_from_row(const key_translation_row& row, int32_t code, uint8_t& character,
+bool pair_from_row(const key_translation_row& row, int32_t code, bool as_typed, uint8_t& character,
                    uint8_t& scan) {
-    int32_t value = row.states[state_column(code)];
+    int32_t value = row.states[state_column(code, as_typed)];
     if (value == 0) return false;
     if ((value >> 8) != 0) {
         character = 0;
@@ -64,7 +64,7 @@ void press_lock_or_modifier(int32_t code, const repeat_state& repeat) {
     update_keyboard_flags();
 }
 
-void store_key(int32_t code, const repeat_state& repeat) {
+void store_key(int32_t code, const repeat_state& repeat, bool as_typed) {
     if (code == key_code_zero) code = 0;
     int32_t row_index = key_row_index(code);
     if (row_index < 0) {
@@ -78,7 +78,7 @@ void store_key(int32_t code, const repeat_state& repeat) {
         character = static_cast<uint8_t>(code);
         if (row.scan != 0) {
             key_port_queue_push(static_cast<uint8_t>(row.scan));
-            if (!pair_from_row(row, code, character, scan)) return;
+            if (!pair_from_row(row, code, as_typed, character, scan)) return;
         }
     } else if (code <= 0xFFFF && row.states[0] == 0) {
         scan = static_cast<uint8_t>(code / 256); // an extended code without a row of its own
@@ -89,7 +89,7 @@ void store_key(int32_t code, const repeat_state& repeat) {
             toggle_held_key(key_insert_mode_on);
             update_keyboard_flags();
         }
-        if (!pair_from_row(row, code, character, scan)) return;
+        if (!pair_from_row(row, code, false, character, scan)) return;
     }
     key_buffer_put(character, scan);
 }
@@ -191,7 +191,7 @@ bool key_text_replay(int32_t code, int32_t hit_code) {
 }
 
 // Everything of a press up to the key buffer; returns early where the key is consumed.
-void process_press(int32_t code) {
+void process_press(int32_t code, bool as_typed) {
     repeat_state repeat = {code == 0x5200 && key_is_held(0x5200) != 0,
                            code == key_scroll_lock && key_is_held(key_scroll_lock) != 0};
     hold_key(code);
@@ -222,7 +222,7 @@ void process_press(int32_t code) {
     if (!keyboard.macro_replaying && key_trap_fire(code, hit.code)) return;
     if (key_text_replay(code, hit.code)) return;
     key_hit_queue_append(hit.code, hit.keypad);
-    store_key(code, repeat);
+    store_key(code, repeat, as_typed);
 }
 
 // Held means on for these; the lock-key sync follows them.
@@ -231,13 +231,17 @@ bool stays_held(int32_t code) {
            code == key_insert_mode_on;
 }
 
-} // namespace
-
-void key_down(int32_t code) {
+void press(int32_t code, bool as_typed) {
     std::lock_guard guard(keyboard_lock);
-    process_press(code == 0 ? key_code_zero : code);
+    process_press(code == 0 ? key_code_zero : code, as_typed);
     keyboard.key_pressed.store(1, std::memory_order_release);
 }
+
+} // namespace
+
+void key_down(int32_t code) { press(code, false); }
+
+void key_down_as_typed(int32_t code) { press(code, true); }
 
 void key_up(int32_t code) {
     std::lock_guard guard(keyboard_lock);
@@ -282,11 +286,14 @@ int32_t window_message_hook(int32_t type, int32_t a, int32_t b) {
         hook.close_request.fetch_or(close_by_window, std::memory_order_acq_rel);
         return 0;
     case window_message_key:
+    case window_message_typed_key:
         if (a == 0) return -1;
-        if (b > 0)
-            key_down(a);
-        else
+        if (b <= 0)
             key_up(a);
+        else if (type == window_message_typed_key)
+            key_down_as_typed(a);
+        else
+            key_down(a);
         return 0;
     default:
         return -1;

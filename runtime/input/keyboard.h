@@ -49,11 +49,13 @@ using full_screen_action = void (*)();
 void set_full_screen_action(full_screen_action action);
 
 // The window messages the hook takes: the close button, and a key of the window system (a:
-// its runtime key code, b > 0 pressed), which goes to key_down or key_up. Answers 0 when
-// taken, -1 otherwise (another type, or code 0, which stands for no key).
+// its runtime key code, b > 0 pressed), which goes to key_down or key_up; a typed key goes
+// to key_down_as_typed instead. Answers 0 when taken, -1 otherwise (another type, or code
+// 0, which stands for no key).
 enum : int32_t {
     window_message_close = 1,
     window_message_key = 2,
+    window_message_typed_key = 5,
 };
 int32_t window_message_hook(int32_t type, int32_t a, int32_t b);
 
@@ -63,6 +65,10 @@ int32_t window_message_hook(int32_t type, int32_t a, int32_t b);
 void release_keys_not_down(const int32_t* down_codes, int32_t count);
 
 void key_down(int32_t code);
+// A character typed with Ctrl or Alt on a key whose US place has no code for them (Ctrl
+// with a letter a US keyboard lacks): pressed as key_down, stored as the character is
+// without Ctrl and Alt.
+void key_down_as_typed(int32_t code);
 void key_up(int32_t code);
 // A press and a release of one key, under keyboard_lock: a key typed by a host with no
 // keyboard of its own.

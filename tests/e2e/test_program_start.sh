@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a user meets first: --help and --version alone answer without a display, any other
 # command line is the program's own, and a display that cannot be opened or has no OpenGL
-# ends the program with exit code 1 and one last line on stderr instead of a crash or a hang.
+# ends the program with exit code 1 and one last line on stderr instead of a crash or a hang:
+# the display of $DISPLAY or the one -display names, as the window library reads it.
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 
 # expect_answer <what> <argument> <first line of stdout>
@@ -19,18 +20,32 @@ version=$(sed -n 's/^project(mandelbrot VERSION \([^ ]*\) .*/\1/p' \
     "$(dirname "$0")/../../CMakeLists.txt")
 expect_answer "--version alone prints the version" --version "mandelbrot $version"
 
-# expect_no_display <what> <reason> <env arguments...>: exit code 1, nothing on stdout, and
-# the reason as the last line on stderr.
-expect_no_display() {
-    local what=$1 reason=$2 code=0
+# expect_failed_start <what> <last line, a pattern> <env arguments...> [-- <program
+# arguments...>]: exit code 1, nothing on stdout, and that last line on stderr.
+expect_failed_start() {
+    local what=$1 line=$2 code=0 settings=()
     shift 2
-    timeout 30 env "$@" "$program" >"$work_dir/out" 2>"$work_dir/err" || code=$?
+    while (($#)) && [ "$1" != -- ]; do
+        settings+=("$1")
+        shift
+    done
+    (($#)) && shift
+    timeout 30 env "${settings[@]}" "$program" "$@" >"$work_dir/out" 2>"$work_dir/err" || code=$?
     [ "$code" = 1 ] || fail "$what: exit code $code: $(cat "$work_dir/err")"
     [ ! -s "$work_dir/out" ] || fail "$what: wrote to stdout: $(cat "$work_dir/out")"
-    local expected="mandelbrot: $reason; mandelbrot-snapshot draws the picture without a display"
-    [ "$(tail -n1 "$work_dir/err")" = "$expected" ] ||
+    # shellcheck disable=SC2053 # the line is a pattern
+    [[ "$(tail -n1 "$work_dir/err")" == $line ]] ||
         fail "$what: last line on stderr: $(tail -n1 "$work_dir/err")"
     echo "ok: $what"
+}
+
+# expect_no_display <what> <reason, a pattern> <arguments as above>: the last line gives the
+# reason and the way without a display.
+expect_no_display() {
+    local what=$1 reason=$2
+    shift 2
+    expect_failed_start "$what" \
+        "mandelbrot: $reason; mandelbrot-snapshot draws the picture without a display" "$@"
 }
 
 # A local TCP port of the display 127.0.0.1:N (port 6000 + N) that nobody listens on...
@@ -61,6 +76,13 @@ started_pids+=($!)
 poll 10 test -s "$work_dir/plain_display" || fail "Xvfb without GLX did not start"
 plain=":$(head -n1 "$work_dir/plain_display")"
 
+# A server with OpenGL whose second screen, 8 bits deep, has no visual OpenGL can draw in.
+Xvfb -displayfd 6 -screen 0 640x480x24 -screen 1 640x480x8 -nolisten tcp \
+    6>"$work_dir/mixed_display" 2>"$work_dir/mixed_xvfb.log" &
+started_pids+=($!)
+poll 10 test -s "$work_dir/mixed_display" || fail "Xvfb with two screens did not start"
+mixed=":$(head -n1 "$work_dir/mixed_display")"
+
 closed="127.0.0.1:$((closed_port - 6000))"
 silent="127.0.0.1:$((silent_port - 6000))"
 expect_no_display "DISPLAY unset" "no X display: DISPLAY is not set" -u DISPLAY
@@ -72,6 +94,20 @@ expect_no_display "the server never answers" \
     "the X display \"$silent\" did not answer within 10 s" DISPLAY="$silent"
 expect_no_display "the server has no OpenGL" \
     "the X display \"$plain\" has no OpenGL (GLX extension)" DISPLAY="$plain"
+expect_no_display "-display names a server without OpenGL, DISPLAY unset" \
+    "the X display \"$plain\" has no OpenGL (GLX extension)" -u DISPLAY -- -display "$plain"
+expect_no_display "-display names it, DISPLAY a server with OpenGL" \
+    "the X display \"$plain\" has no OpenGL (GLX extension)" DISPLAY="$mixed" -- -display "$plain"
+expect_failed_start "-display without a name" \
+    "mandelbrot: -display is not followed by a display name" DISPLAY="$mixed" -- -display
+expect_no_display "a screen without a double-buffered RGBA visual" \
+    "the X display \"$mixed.1\" has no double-buffered RGBA OpenGL visual with a depth buffer" \
+    -u DISPLAY -- -display "$mixed.1"
+# Indirect rendering, which the server refuses as servers do by default: the window library
+# reports the failed context through its error callback.
+expect_no_display "an error the window library reports" \
+    "no OpenGL window on the X display \"$mixed\" (freeglut: *)" -u DISPLAY \
+    LIBGL_ALWAYS_INDIRECT=1 -- -display "$mixed"
 
 # With any other command line, even one made of the two options, the program starts.
 start_xvfb

@@ -139,11 +139,14 @@ int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pix
         image->texture_height = th;
         if (glGetError() != GL_NO_ERROR) {
             clear_gl_errors();
-            gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_BGRA, GL_UNSIGNED_BYTE,
-                              pixels);
-            if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+            const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_BGRA,
+                                                  GL_UNSIGNED_BYTE, pixels);
+            // GLU can fail before any GL call (out of memory), leaving no GL error: then its
+            // own error number is shown.
+            const GLenum error = glGetError();
+            if (error != GL_NO_ERROR || built != 0) {
                 alert_box("gluBuild2DMipmaps failed");
-                alert_number_box(static_cast<int32_t>(error));
+                alert_number_box(static_cast<int32_t>(error != GL_NO_ERROR ? error : built));
             }
             image->fill_mode = 2;
             image->texture_width = width;

@@ -1,6 +1,7 @@
 // Keysyms to runtime key codes, and the keys each keycode pressed.
 #include "runtime/backends/x11/key_adaptation.h"
 
+#include "runtime/input/key_translation.h"
 #include "runtime/screen/font_data.h"
 #include "runtime/testing/test_hooks.h"
 
@@ -214,68 +215,80 @@ char us_character(uint8_t keycode, int modifiers) {
     return shift ? shifted : plain;
 }
 
-// The key code each keycode's press reported; 0 while the key is up.
-std::array<int32_t, 256> pressed_keys;
+// True when the US key typing this character gives a code with the Ctrl or Alt held.
+bool us_shortcut_exists(char us, int modifiers) {
+    const int32_t row = key_row_index(static_cast<uint8_t>(us));
+    const int32_t state = (modifiers & key_modifier_alt) != 0 ? 3 : 2;
+    return us != 0 && row >= 0 && key_translation_table[row].states[state] != 0;
+}
 
-void deliver(int32_t code, bool pressed, key_target target) {
-    if (code != 0) target(window_message_key, code, pressed ? 1 : 0);
+// What each keycode's press reported; code 0 while the key is up.
+std::array<adapted_key, 256> pressed_keys;
+
+void deliver(adapted_key key, bool pressed, key_target target) {
+    if (key.code == 0) return;
+    const int32_t type = pressed && key.as_typed ? window_message_typed_key : window_message_key;
+    target(type, key.code, pressed ? 1 : 0);
 }
 
 } // namespace
 
-int32_t adapt_key(uint8_t keycode, uint32_t keysym, int modifiers) {
+adapted_key adapt_key(uint8_t keycode, uint32_t keysym, int modifiers) {
     for (const keysym_rule& rule : keysym_rules) {
         if (keysym < rule.first || keysym > rule.last || (modifiers & rule.needs) != rule.needs)
             continue;
         const auto offset = static_cast<int32_t>(keysym - rule.first) * rule.step;
         const bool cursor_role =
             rule.without_num_lock != 0 && (modifiers & key_modifier_num_lock) == 0;
-        return (cursor_role ? rule.without_num_lock : rule.code) + offset;
+        return {(cursor_role ? rule.without_num_lock : rule.code) + offset, false};
     }
-    if (!types_character(keysym)) return 0;
+    if (!types_character(keysym)) return {0, false};
     // A character's code is its byte; the code page's bytes 0 and 127 are never typed.
     const uint8_t byte = code_page_byte(keysym);
     const char us = us_character(keycode, modifiers);
-    // With Ctrl or Alt a key is a shortcut, known by its place as on a US keyboard.
-    const bool shortcut = (modifiers & (key_modifier_ctrl | key_modifier_alt)) != 0;
-    if (byte != 0 && (!shortcut || us == 0)) return byte;
-    return static_cast<uint8_t>(us);
+    const int32_t typed = byte != 0 ? byte : static_cast<uint8_t>(us);
+    if ((modifiers & (key_modifier_ctrl | key_modifier_alt)) == 0) return {typed, false};
+    // With Ctrl or Alt a key is a shortcut, known by its place as on a US keyboard; a place
+    // without one still types the character.
+    if (us_shortcut_exists(us, modifiers)) return {static_cast<uint8_t>(us), false};
+    return {typed, true};
 }
 
 void adapted_key_event(uint8_t keycode, uint32_t keysym, int modifiers, bool pressed,
                        key_target target) {
-    int32_t& remembered = pressed_keys[keycode];
+    adapted_key& remembered = pressed_keys[keycode];
     if (pressed) {
         // An auto-repeat is the key its first press was, whatever the modifiers are now.
-        if (remembered == 0) remembered = adapt_key(keycode, keysym, modifiers);
+        if (remembered.code == 0) remembered = adapt_key(keycode, keysym, modifiers);
         deliver(remembered, true, target);
         return;
     }
     // A release without a press here (pressed before the window had the keyboard) is
     // reported as what it would type now.
-    const int32_t code = remembered != 0 ? remembered : adapt_key(keycode, keysym, modifiers);
-    remembered = 0;
-    deliver(code, false, target);
+    const adapted_key key =
+        remembered.code != 0 ? remembered : adapt_key(keycode, keysym, modifiers);
+    remembered = {};
+    deliver(key, false, target);
 }
 
 void adapted_keys_down(const key_down_now* keys, int32_t count, key_target target) {
     std::array<bool, 256> down{};
     for (int32_t i = 0; i < count; ++i) {
         down[keys[i].keycode] = true;
-        int32_t& remembered = pressed_keys[keys[i].keycode];
-        if (remembered == 0) remembered = adapt_key(keys[i].keycode, keys[i].keysym, 0);
+        adapted_key& remembered = pressed_keys[keys[i].keycode];
+        if (remembered.code == 0) remembered = adapt_key(keys[i].keycode, keys[i].keysym, 0);
     }
     std::array<int32_t, 256> down_codes{};
     int32_t down_count = 0;
     for (size_t keycode = 0; keycode < pressed_keys.size(); ++keycode) {
-        int32_t& remembered = pressed_keys[keycode];
-        if (remembered == 0) continue;
+        adapted_key& remembered = pressed_keys[keycode];
+        if (remembered.code == 0) continue;
         if (!down[keycode]) {
-            const int32_t code = remembered;
-            remembered = 0;
-            deliver(code, false, target);
+            const adapted_key key = remembered;
+            remembered = {};
+            deliver(key, false, target);
         } else {
-            down_codes[static_cast<size_t>(down_count++)] = remembered;
+            down_codes[static_cast<size_t>(down_count++)] = remembered.code;
         }
     }
     // Keys held without a keycode here: seeded at start-up, or pressed by a report whose
@@ -283,4 +296,4 @@ void adapted_keys_down(const key_down_now* keys, int32_t count, key_target targe
     release_keys_not_down(down_codes.data(), down_count);
 }
 
-void adapted_keys_reset() { pressed_keys.fill(0); }
+void adapted_keys_reset() { pressed_keys.fill({}); }

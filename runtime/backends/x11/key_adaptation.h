@@ -2,9 +2,12 @@
 // starts from: one table from keysym and modifiers to a character's code, an extended key's
 // or a named key's. A character the fonts' code page 437 holds is typed as its byte; any
 // other character, and a dead key, as the key at the same place (keycode) of the US layout,
-// so every layout types something. Per keycode it remembers what the press reported, so that the
-// release frees that key whatever keysym the release carries (the stock keymap reports the
-// Alt release as Meta_L while Shift is down), and auto-repeated presses stay the same key.
+// so every layout types something. With Ctrl or Alt a character the US layout lacks is the
+// US key at its place, as a shortcut; where that key has no code for them, the character is
+// stored as it is typed without them. Per keycode it remembers what the press reported, so
+// that the release frees that key whatever keysym the release carries (the stock keymap
+// reports the Alt release as Meta_L while Shift is down), and auto-repeated presses stay the
+// same key.
 // Needs no X server: the caller looks the keysyms up.
 // Threads: the window thread only.
 #pragma once
@@ -23,12 +26,18 @@ enum : int {
 };
 
 // The runtime key code of the key with this keycode (an evdev keycode: the PC scan code + 8
-// for the main block), typing this keysym under these modifiers; 0 for keys the runtime
+// for the main block), typing this keysym under these modifiers; code 0 for keys the runtime
 // does not know (Caps Lock, Num Lock and Scroll Lock come through the lock-key sync).
-int32_t adapt_key(uint8_t keycode, uint32_t keysym, int modifiers);
+// as_typed: its press is stored without Ctrl and Alt (window_message_typed_key).
+struct adapted_key {
+    int32_t code;
+    bool as_typed;
+};
+adapted_key adapt_key(uint8_t keycode, uint32_t keysym, int modifiers);
 
 // Where the adapted keys go: the window message hook, which takes every key as
-// (window_message_key, code, 1 pressed or 0 released), or a test probe watching them.
+// (window_message_key, code, 1 pressed or 0 released), a press stored as typed as
+// (window_message_typed_key, code, 1), or a test probe watching them.
 using key_target = int32_t (*)(int32_t type, int32_t a, int32_t b);
 
 // A press (auto-repeats included) or release of the key with this keycode.

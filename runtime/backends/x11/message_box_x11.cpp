@@ -384,7 +384,7 @@ using platform::box_yes_no;
 int message_box(const char* text, const char* caption, uint32_t style) {
     x11_threads_init();
     box_window b;
-    b.display = XOpenDisplay(nullptr);
+    b.display = XOpenDisplay(x11_session.display_name);
     if (b.display == nullptr) return answer_failed;
     Display* d = b.display;
     b.font = XLoadQueryFont(d, "fixed");

@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -50,12 +51,30 @@ void mouse_motion(int, int) {}
 void mouse_passive_motion(int, int) {}
 void mouse_wheel(int, int, int, int) {}
 
-// freeglut's fatal errors (no display, no visual) end the process like an impossible
+// The last line of a start that got no window: what is missing, and the way without one.
+void report_no_window(const std::string& reason) {
+    std::fprintf(stderr,
+                 "mandelbrot: %s; mandelbrot-snapshot draws the picture without a display\n",
+                 reason.c_str());
+}
+
+std::string display_quoted() {
+    const char* name = x11_display_shown();
+    return std::string("\"") + (name != nullptr ? name : "") + "\"";
+}
+
+// freeglut's fatal errors (no display, no context) end the process like an impossible
 // display mode, without running exit handlers on a thread the workers still use.
 void on_glut_error(const char* format, va_list args) {
-    std::fputs("freeglut: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    const std::string message = text + std::strspn(text, " ");
+    if (hardware_images.window_created == 0)
+        report_no_window("no OpenGL window on the X display " + display_quoted() +
+                         " (freeglut: " + message + ")");
+    else
+        std::fprintf(stderr, "mandelbrot: the window library ended the program (freeglut: %s)\n",
+                     message.c_str());
     platform::process_exit(1);
 }
 
@@ -143,15 +162,20 @@ int window_host_preflight(int argc, char** argv) {
         "       mandelbrot --help | --version\n"
         "Draws the Mandelbrot set in a window. Arguments are accepted and ignored;\n"
         "--help or --version alone prints this text or the version.\n"
+        "-display NAME opens the window on that X display instead of $DISPLAY.\n"
         "Keys: any key ends the program at its prompt, Pause holds it,\n"
         "Ctrl+Break stops it, Alt+Enter cycles windowed and full-screen views.\n"
         "Without a display, mandelbrot-snapshot writes the picture to a PNG file.\n");
     if (answered >= 0) return answered;
+    bool name_missing = false;
+    x11_session.display_name = x11_display_argument(argc, argv, &name_missing);
+    if (name_missing) {
+        std::fputs("mandelbrot: -display is not followed by a display name\n", stderr);
+        return 1;
+    }
     std::string reason;
     if (!display_available(&reason)) {
-        std::fprintf(stderr,
-                     "mandelbrot: %s; mandelbrot-snapshot draws the picture without a display\n",
-                     reason.c_str());
+        report_no_window(reason);
         return 1;
     }
     return -1;
@@ -165,7 +189,11 @@ void window_host_run(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(640, 400);
-    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) platform::process_exit(1);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
+        report_no_window("the X display " + display_quoted() +
+                         " has no double-buffered RGBA OpenGL visual with a depth buffer");
+        platform::process_exit(1);
+    }
     glutCreateWindow("Untitled");
     hardware_images.window_created = 1;
     // The close button must not destroy the window: the hook turns it into a request.

@@ -57,8 +57,6 @@ struct window_hook_state {
     Window window = 0;
     Atom protocols = None;
     Atom delete_window = None;
-    unsigned alt_mask = Mod1Mask;
-    unsigned num_lock_mask = Mod2Mask;
     // Single producer (the hook, serialised by the display lock), single consumer.
     std::array<hook_event, queue_size> queue{};
     std::atomic<uint32_t> head{0};
@@ -103,12 +101,22 @@ bool on_keymap(const XEvent& event) {
     return true;
 }
 
+unsigned modifier_mask(Display* display, KeySym keysym, unsigned fallback) {
+    const unsigned mask = XkbKeysymToModifiers(display, keysym);
+    return mask != 0 ? mask : fallback;
+}
+
+// Alt and Num Lock are whichever modifiers the keymap gives them now: xmodmap, setxkbmap and
+// the desktops' keyboard settings move them while the program runs. Xlib keeps its copy of
+// the keymap fresh itself, so the look-up costs no round trip but after a change.
 int modifiers_of(unsigned state) {
     int modifiers = 0;
     if ((state & ShiftMask) != 0) modifiers |= key_modifier_shift;
     if ((state & ControlMask) != 0) modifiers |= key_modifier_ctrl;
-    if ((state & window_hook.alt_mask) != 0) modifiers |= key_modifier_alt;
-    if ((state & window_hook.num_lock_mask) != 0) modifiers |= key_modifier_num_lock;
+    if ((state & modifier_mask(window_hook.display, XK_Alt_L, Mod1Mask)) != 0)
+        modifiers |= key_modifier_alt;
+    if ((state & modifier_mask(window_hook.display, XK_Num_Lock, Mod2Mask)) != 0)
+        modifiers |= key_modifier_num_lock;
     if ((state & LockMask) != 0) modifiers |= key_modifier_caps_lock;
     return modifiers;
 }
@@ -137,11 +145,6 @@ void handle_keymap(const std::array<char, 32>& keys, key_target deliver) {
     adapted_keys_down(down.data(), count, deliver);
 }
 
-unsigned modifier_mask(Display* display, KeySym keysym, unsigned fallback) {
-    const unsigned mask = XkbKeysymToModifiers(display, keysym);
-    return mask != 0 ? mask : fallback;
-}
-
 } // namespace
 
 void wire_hook_handle(Display* display, int event_type, wire_event_handler handler) {
@@ -159,8 +162,6 @@ void wire_hook_install(Display* display, Window window) {
     window_hook.window = window;
     window_hook.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     window_hook.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    window_hook.alt_mask = modifier_mask(display, XK_Alt_L, Mod1Mask);
-    window_hook.num_lock_mask = modifier_mask(display, XK_Num_Lock, Mod2Mask);
     // A held key repeats as presses alone, as the keyboard translation expects.
     Bool repeat_detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &repeat_detectable);

@@ -132,7 +132,7 @@ bool lock_is_on(int index) {
 // reader.lock.
 Display* reader_display() {
     x11_threads_init();
-    if (!reader.opened) open_reader(XOpenDisplay(nullptr));
+    if (!reader.opened) open_reader(XOpenDisplay(x11_session.display_name));
     return reader.display;
 }
 
@@ -147,6 +147,12 @@ void adopt_reader_display(Display* display) {
 }
 
 } // namespace
+
+const char* x11_display_shown() {
+    const char* name = x11_session.display_name;
+    if (name == nullptr || *name == 0) name = std::getenv("DISPLAY");
+    return name != nullptr && *name != 0 ? name : nullptr;
+}
 
 namespace x11 {
 
@@ -172,8 +178,8 @@ int key_state(system_key key) {
 
 bool display_available(std::string* reason) {
     x11_threads_init();
-    const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == 0) {
+    const char* name = x11_display_shown();
+    if (name == nullptr) {
         *reason = "no X display: DISPLAY is not set";
         return false;
     }
@@ -187,8 +193,8 @@ bool display_available(std::string* reason) {
         Display* display = nullptr;
     };
     auto shared = std::make_shared<attempt>();
-    std::thread([shared] {
-        Display* display = XOpenDisplay(nullptr);
+    std::thread([shared, opened_name = std::string(name)] {
+        Display* display = XOpenDisplay(opened_name.c_str());
         std::unique_lock<std::mutex> guard(shared->lock);
         if (shared->given_up) {
             guard.unlock();

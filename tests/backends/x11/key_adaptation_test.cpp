@@ -26,6 +26,7 @@ constexpr uint8_t keycode_1 = 10, keycode_a = 38, keycode_return = 36, keycode_i
 constexpr uint8_t keycode_2 = 11, keycode_equals = 21, keycode_e = 26, keycode_c = 54;
 constexpr uint8_t keycode_semicolon = 47, keycode_apostrophe = 48, keycode_grave = 49;
 constexpr uint8_t keycode_m = 58, keycode_space = 65, keycode_less_greater = 94;
+constexpr uint8_t keycode_7 = 16, keycode_bracketleft = 34;
 constexpr uint8_t keycode_altgr = 108;
 // A key without a US character: what it types is the keysym's alone.
 constexpr uint8_t keycode_under_test = 100;
@@ -149,6 +150,22 @@ const keysym_case keysym_cases[] = {
     {"ctrl_greek_alpha", ctrl, XK_Greek_alpha, character('a'), {{1, 30}}, keycode_a},
     {"alt_cyrillic_ef", alt, XK_Cyrillic_ef, character('a'), {{0, 30}}, keycode_a},
     {"ctrl_greek_alpha_no_place", ctrl, XK_Greek_alpha, character(0xE0), {{0xE0, 0}}},
+    {"ctrl_german_u_umlaut", ctrl, XK_udiaeresis, character('['), {{27, 26}}, keycode_bracketleft},
+    {"alt_german_o_umlaut", alt, XK_odiaeresis, character(';'), {{0, 39}}, keycode_semicolon},
+    {"alt_french_e_grave", alt, XK_egrave, character('7'), {{0, 0x7E}}, keycode_7},
+    // A place without a code for them types the character as without Ctrl and Alt.
+    {"ctrl_german_o_umlaut", ctrl, XK_odiaeresis, character(0x94), {{0x94, 0}}, keycode_semicolon},
+    {"ctrl_shift_german_o_umlaut",
+     ctrl | shift,
+     XK_Odiaeresis,
+     character(0x99),
+     {{0x99, 0}},
+     keycode_semicolon},
+    {"ctrl_german_a_umlaut", ctrl, XK_adiaeresis, character(0x84), {{0x84, 0}}, keycode_apostrophe},
+    {"ctrl_french_e_grave", ctrl, XK_egrave, character(0x8A), {{0x8A, 0}}, keycode_7},
+    {"ctrl_spanish_n_tilde", ctrl, XK_ntilde, character(0xA4), {{0xA4, 0}}, keycode_semicolon},
+    {"ctrl_cyrillic_zhe", ctrl, XK_Cyrillic_zhe, character(';'), {{';', 39}}, keycode_semicolon},
+    {"ctrl_dead_acute", ctrl, XK_dead_acute, character('='), {{'=', 13}}, keycode_equals},
     // Characters neither the code page nor the place types.
     {"euro_no_place", 0, XK_EuroSign, nothing, {}},
     {"dead_acute_no_place", 0, XK_dead_acute, nothing, {}},
@@ -208,7 +225,7 @@ class keysym_report : public key_adaptation_test,
 
 TEST_P(keysym_report, is_adapted_and_translated) {
     const keysym_case& c = GetParam();
-    EXPECT_EQ(adapt_key(c.keycode, c.keysym, c.modifiers), c.code);
+    EXPECT_EQ(adapt_key(c.keycode, c.keysym, c.modifiers).code, c.code);
     modifier_keys(c.modifiers, true);
     event(c.keycode, c.keysym, c.modifiers, true);
     event(c.keycode, c.keysym, c.modifiers, false);
@@ -224,10 +241,11 @@ TEST(code_page_keysyms, type_their_bytes) {
     for (unsigned byte = 0x20; byte <= 0xFE; ++byte) {
         if (byte == 0x7F) continue;
         const uint32_t keysym = 0x1000000 + code_page_437_unicode[byte];
-        EXPECT_EQ(adapt_key(keycode_under_test, keysym, 0), character(static_cast<int32_t>(byte)))
+        EXPECT_EQ(adapt_key(keycode_under_test, keysym, 0).code,
+                  character(static_cast<int32_t>(byte)))
             << "byte " << byte;
     }
-    EXPECT_EQ(adapt_key(keycode_under_test, 0x1000000 + code_page_437_unicode[0xFF], 0),
+    EXPECT_EQ(adapt_key(keycode_under_test, 0x1000000 + code_page_437_unicode[0xFF], 0).code,
               character(' '));
 }
 

@@ -3,14 +3,18 @@
 //   keystate                      prints the lock toggles as the runtime reads them
 //   locks                         prints them again whenever the runtime's lock-key sync
 //                                 would see them change (asked every 32 ms)
-//   present [max texture side]    runs the window host on a fixed 640 x 480 frame, prints
+//   present [max texture side] [mipmaps-fail]
+//                                 runs the window host on a fixed 640 x 480 frame, prints
 //                                 every window message, and cycles full screen on Pause;
 //                                 with a side, textures larger than that are refused as a
-//                                 driver with that limit would (texture_size_limit.cpp)
+//                                 driver with that limit would (texture_size_limit.cpp);
+//                                 with mipmaps-fail, GLU fails without touching GL
+//                                 (mipmap_failure.cpp)
 //   keys                          runs the window host on the same frame with the real
 //                                 keyboard, and prints every key-hit code ("hit <code>",
-//                                 negative for releases) and every change of Insert mode
-//                                 ("insert <0 or 1>")
+//                                 negative for releases), every pair the key buffer takes
+//                                 ("pair <character> <scan>") and every change of Insert
+//                                 mode ("insert <0 or 1>")
 //   close <window id>             sends the window manager's close request to a window
 //   errors                        makes requests the server refuses (two alike, one other)
 //                                 and prints "alive" when it has lived through them
@@ -27,9 +31,11 @@
 #include "runtime/backends/x11/x11_session.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/presentation.h"
+#include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/keyboard_state.h"
 #include "runtime/platform/platform.h"
+#include "tests/backends/x11/mipmap_failure.h"
 #include "tests/backends/x11/texture_size_limit.h"
 
 #include <X11/XKBlib.h>
@@ -106,7 +112,8 @@ int present(int argc, char** argv) {
     run_window_host(argc, argv);
 }
 
-// Reads the keyboard state as the program thread would, every 10 ms.
+// Reads the keyboard state and takes the key buffer's pairs as the program thread would,
+// every 10 ms.
 void watch_keys() {
     uint32_t read = 0;
     int insert_mode = 0;
@@ -115,6 +122,9 @@ void watch_keys() {
             std::lock_guard guard(keyboard_lock);
             for (; read != keyboard.key_hit_queue.write; read = (read + 1) % key_hit_queue_size)
                 std::printf("hit %d\n", keyboard.key_hit_queue.entries[read].code);
+            uint8_t character = 0, scan = 0;
+            while (key_buffer_take(character, scan))
+                std::printf("pair %d %d\n", character, scan);
             const int now = key_is_held(key_insert_mode_on);
             if (now != insert_mode) std::printf("insert %d\n", now);
             insert_mode = now;
@@ -268,8 +278,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();
     if (std::strcmp(action, "locks") == 0) follow_locks();
-    if (std::strcmp(action, "present") == 0 && argc <= 3) {
-        if (argc == 3) texture_size_limit = std::atoi(argv[2]);
+    if (std::strcmp(action, "present") == 0 && argc <= 4) {
+        if (argc >= 3) texture_size_limit = std::atoi(argv[2]);
+        if (argc == 4) mipmap_failure = std::strcmp(argv[3], "mipmaps-fail") == 0;
         return present(1, argv);
     }
     if (std::strcmp(action, "keys") == 0) return keys(1, argv);
