@@ -3,7 +3,8 @@
 # configure request and puts its own size back at once. The manager here is a stand-in
 # (the probe's "insist"), as no real manager that behaves so is packaged for the tests.
 # The program asks for a size at most once a second, stops after three requests the
-# manager undid, and asks again, as rarely, once the size it wants changes (here the scale).
+# manager undid, and asks again, as rarely, once the size it wants changes (here the scale,
+# at the prompt, where no new frame comes to present).
 source "$(dirname "$0")/program_session.sh" "$1" "$2"
 start_xvfb 2560x1600
 
@@ -26,19 +27,19 @@ asked_for() {
     [ -n "$(asks_for "$1")" ]
 }
 
-# expect_asks <what> <WxH>: the size is asked for one to three times, at least a second apart
-# (less a little for the two processes' clocks), and then no more. Three asks take 2 s from
-# the first, and a fourth would come a second after the third: the asks are counted 4.5 s
-# after the first, an absence that no state shows earlier.
+# expect_asks <what> <WxH>: the size is asked for three times, at least a second apart (less a
+# little for the two processes' clocks), and then no more. Three asks take 2 s from the
+# first, and a fourth would come a second after the third: the asks are counted 4.5 s after
+# the first, an absence that no state shows earlier.
 expect_asks() {
     local what=$1 size=$2 count
     poll 5 asked_for "$size" || fail "$what: $size was never asked for: $(asks | tr '\n' ' ')"
     sleep 4.5
     count=$(asks_for "$size" | wc -l)
-    ((count >= 1 && count <= 3)) || fail "$what: $count asks for $size: $(asks | tr '\n' ' ')"
+    ((count == 3)) || fail "$what: $count asks for $size: $(asks | tr '\n' ' ')"
     asks_for "$size" | awk '{if (NR > 1 && $2 - last < 900) exit 1; last = $2}' ||
         fail "$what: asks less than a second apart: $(asks_for "$size" | tr '\n' ' ')"
-    echo "ok: $what: $count asks for $size, a second or more apart, then none"
+    echo "ok: $what: three asks for $size, a second or more apart, then none"
 }
 
 "$program" >"$work_dir/program.out" 2>&1 &

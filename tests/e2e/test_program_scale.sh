@@ -131,8 +131,9 @@ on_the_large_screen() {
     set_dpi 192
     sized "GDK_SCALE=3 over Xft.dpi 192: 1920x1440" 1920x1440 GDK_SCALE=3
     sized "GDK_SCALE=1 over Xft.dpi 192: 640x480" 640x480 GDK_SCALE=1
+    set_dpi 288
     for value in x 0 2.5; do
-        sized "GDK_SCALE=$value is ignored: Xft.dpi 192 gives 1280x960" 1280x960 \
+        sized "GDK_SCALE=$value is ignored: Xft.dpi 288 gives 1920x1440" 1920x1440 \
             GDK_SCALE="$value"
     done
     for value in abc 0 -96 1e9; do
@@ -142,11 +143,28 @@ on_the_large_screen() {
     set_dpi none
 }
 
-# A 1280x1024 screen: Xft.dpi 384 asks for 4, and 2 is the largest scale that fits.
+# A 1280x1024 screen: Xft.dpi 384 asks for 4, and 2 is the largest scale that fits. Under a
+# window manager, the work area counts: with a panel 100 pixels high the picture fits only
+# at scale 1, and once the panel goes, at 2.
 on_the_small_screen() {
     set_dpi 384
     sized "Xft.dpi 384 on 1280x1024: 1280x960" 1280x960
-    set_dpi none
+    [ -n "$window_manager" ] || return 0
+    "$probe" dock 100 >"$work_dir/dock" &
+    local dock_pid=$!
+    started_pids+=("$dock_pid")
+    poll 5 work_area_is 1280 924 || fail "the panel left the work area $(xprop -root _NET_WORKAREA)"
+    picture_window=640x480
+    launch_program "$program"
+    echo "ok: Xft.dpi 384 on 1280x1024 above a panel 100 pixels high: 640x480 ($env_name)"
+    followed_within_a_second "the panel goes: 1280x960" 2 kill "$dock_pid"
+    wait_for_focus "$program_window" "the window without the panel"
+    xdotool key space
+    expect_exit "a key at the prompt ends the program ($env_name)"
+}
+
+work_area_is() {
+    xprop -root _NET_WORKAREA | grep -q "= 0, 0, $1, $2\(,\|$\)"
 }
 
 for env_name in "bare X server" openbox; do

@@ -22,6 +22,9 @@
 //                                 from its configure notifications: none is missed
 //   cover <x> <y> <w> <h>         opens a white top-level window there, prints its id, and
 //                                 keeps it until killed
+//   dock <h>                      opens a panel h pixels high along the bottom of the screen,
+//                                 which a window manager keeps out of its work area; prints
+//                                 its id and keeps it until killed
 //   firstsize <name>              prints "ready", then the size ("WxH") a top-level window
 //                                 of that name had when it was created; exits then
 //   insist <w> <h>                a stand-in for a window manager that insists on its own
@@ -40,6 +43,7 @@
 #include "tests/backends/x11/texture_size_limit.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -313,6 +317,35 @@ long milliseconds_since(const std::chrono::steady_clock::time_point start) {
     }
 }
 
+[[noreturn]] void dock(char** argv) {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) std::exit(1);
+    const int screen = DefaultScreen(d);
+    const int width = DisplayWidth(d, screen);
+    const int height = std::atoi(argv[2]);
+    const int top = DisplayHeight(d, screen) - height;
+    const Window window = XCreateSimpleWindow(
+        d, DefaultRootWindow(d), 0, top, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, BlackPixel(d, screen), WhitePixel(d, screen));
+    const Atom dock_type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dock_type), 1);
+    // Left, right, top, bottom; then the start and end of each side's edge.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(d, window);
+    XSync(d, False);
+    std::printf("%lu\n", window);
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+    }
+}
+
 int provoke_errors() {
     x11_threads_init();
     Display* d = XOpenDisplay(nullptr);
@@ -357,9 +390,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "group") == 0 && argc == 3) return lock_group(argv);
     if (std::strcmp(action, "sizes") == 0 && argc == 3) return follow_sizes(argv);
     if (std::strcmp(action, "cover") == 0 && argc == 6) cover(argv);
+    if (std::strcmp(action, "dock") == 0 && argc == 3) dock(argv);
     if (std::strcmp(action, "firstsize") == 0 && argc == 3) return first_size(argv);
     if (std::strcmp(action, "insist") == 0 && argc == 4) insist(argv);
     std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close|errors|waitsize|"
-                         "group|sizes|cover|firstsize|insist ...\n");
+                         "group|sizes|cover|dock|firstsize|insist ...\n");
     return 2;
 }
