@@ -128,6 +128,10 @@ void redisplay_timer(int) {
 }
 
 void reshape_callback(int width, int height) {
+    // The size asked for: whatever else the window manager made of the request comes before
+    // the window is drawn.
+    if (width == presentation.requested_width && height == presentation.requested_height)
+        window_manager_take_answers();
     note_reshape(width, height);
     forget_projection();
 }
