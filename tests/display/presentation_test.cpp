@@ -570,6 +570,23 @@ TEST_F(presentation_choice_test, a_request_that_waited_is_made_without_a_new_fra
     }
 }
 
+// The desktop's scale changes while the program waits at its prompt.
+TEST_F(presentation_choice_test, a_new_scale_is_presented_without_a_new_frame) {
+    page_->pixels[0] = 1;
+    ASSERT_GE(build(), 0);
+    EXPECT_EQ(plan_presentation(false, false, true, 0).choice.draw, 1);
+    EXPECT_EQ(plan_presentation(false, false, true, 10).choice.draw, 0);
+    set_desktop_scale(2, 0, 0);
+    const presentation_plan plan = plan_presentation(false, false, true, 20);
+    EXPECT_EQ(plan.choice.draw, 1);
+    EXPECT_EQ(plan.window.reshape, 1);
+    EXPECT_EQ(plan.window.width, 32);
+    EXPECT_EQ(plan.window.height, 16);
+    EXPECT_EQ(plan.destination.width, 32);
+    EXPECT_EQ(plan.destination.height, 16);
+    EXPECT_EQ(plan_presentation(false, false, true, 30).choice.draw, 0);
+}
+
 TEST_F(presentation_test, textured_quad_maps_and_mirrors) {
     full_screen(2, 0);
     const destination_rectangle d = compute_destination_rectangle(640, 480, 1920, 1080);

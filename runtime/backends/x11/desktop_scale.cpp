@@ -88,9 +88,9 @@ int32_t xsettings_scale_value(const uint8_t* data, size_t size) {
         const uint8_t type = data[r.at];
         r.at += 2;
         const size_t name_length = r.word(2);
-        if (!r.has(name_length)) return 0;
-        const std::string_view name(reinterpret_cast<const char*>(data + r.at), name_length);
+        const size_t name_at = r.at;
         if (!r.skip_padded(name_length) || !r.has(4)) return 0;
+        const std::string_view name(reinterpret_cast<const char*>(data + name_at), name_length);
         r.at += 4;
         if (type == xsettings_integer) {
             if (!r.has(4)) return 0;
