@@ -35,6 +35,8 @@ expect_asks() {
     local what=$1 size=$2 count
     poll 5 asked_for "$size" || fail "$what: $size was never asked for: $(asks | tr '\n' ' ')"
     sleep 4.5
+    count=$(grep -c "^request $size " "$work_dir/requests")
+    ((count <= 6)) || fail "$what: $count requests for $size, more than two for each of three asks"
     count=$(asks_for "$size" | wc -l)
     ((count == 3)) || fail "$what: $count asks for $size: $(asks | tr '\n' ' ')"
     asks_for "$size" | awk '{if (NR > 1 && $2 - last < 900) exit 1; last = $2}' ||

@@ -112,9 +112,14 @@ on_the_large_screen() {
         xdotool key alt+Return
         poll 10 size_is "$program_window" 2560x1600 ||
             fail "Alt+Enter: the window is $(window_size "$program_window"), not the screen"
+        "$probe" sizes "$program_window" >"$work_dir/sizes" &
+        started_pids+=($!)
+        wait_for_line "$work_dir/sizes" ready
         for _ in 2 3 4 5; do xdotool key alt+Return; done
         poll 10 shows_scaled 2 ||
             fail "five Alt+Enter presses: the window is $(window_size "$program_window")"
+        ! grep -qx 640x480 "$work_dir/sizes" ||
+            fail "leaving full screen, the window passed through 640x480"
         echo "ok: full screen covers the screen, and the cycle returns to 1280x960 ($env_name)"
     fi
 
