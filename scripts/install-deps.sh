@@ -7,7 +7,8 @@ packages=(build-essential cmake ninja-build pkg-config freeglut3-dev libglew-dev
 if [ "${1:-}" = --test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick openbox weston
         xwayland wmctrl xauth x11-xkb-utils x11-xserver-utils dpkg-dev file desktop-file-utils
-        groff-base lintian appstream clang libclang-rt-14-dev clang-format clang-tidy python3)
+        groff-base lintian appstream clang libclang-rt-14-dev clang-format clang-tidy python3
+        xsettingsd mutter dbus-daemon)
 elif [ $# -gt 0 ]; then
     echo "usage: $0 [--test]" >&2
     exit 2

@@ -109,8 +109,8 @@ scripts/soak.sh "$soak_runs" build/release
 
 # The end-to-end tests that drive the program's threads, against the ThreadSanitizer build.
 # The window-manager, compositor, start-up and X-server-fault scripts run the same threads
-# as these, and the layout, window and texture scripts only the window thread: they are left
-# to the release pass. Every process logs its reports and carries on with its exit code
+# as these, and the layout, window, texture, scale and insisting-manager scripts only the
+# window thread: they are left to the release pass. Every process logs its reports and carries on with its exit code
 # unchanged, so that Mesa's own races fail no script; then those are counted, and any other
 # report, from any process, fails the pass.
 stage "ThreadSanitizer end-to-end tests"
@@ -118,7 +118,7 @@ reports=build/tsan/e2e-reports
 rm -rf "$reports" && mkdir -p "$reports"
 TSAN_OPTIONS="halt_on_error=0 exitcode=0 log_path=$PWD/$reports/tsan" \
     ctest --preset tsan -L e2e \
-    -E 'desktop_keys|window_manager|wayland|program_start|x11_errors|x11_message_box|x11_layouts|x11_window|x11_textures' ||
+    -E 'desktop_keys|window_manager|wayland|program_start|x11_errors|x11_message_box|x11_layouts|x11_window|x11_textures|program_scale|insisting_manager' ||
     status=$?
 if compgen -G "$reports/*" >/dev/null; then
     tests/e2e/tsan_reports.sh "$reports"/* || status=1

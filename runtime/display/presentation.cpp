@@ -4,6 +4,7 @@
 #include "runtime/base/numeric.h"
 #include "runtime/display/frames.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -31,6 +32,14 @@ void full_screen_cycle() {
 
 destination_rectangle compute_destination_rectangle(int32_t fw, int32_t fh, int32_t w, int32_t h) {
     destination_rectangle d{0, 0, fw - 1, fh - 1, fw, fh, 1.0f, 1.0f, 0, 0};
+    // Windowed on a scaled desktop: each frame pixel an s x s block from the top-left.
+    if (presentation.full_screen_mode == 0 && fw > 0 && fh > 0) {
+        const int32_t s = window_scale_for(fw, fh);
+        if (s > 1) {
+            const auto scale = static_cast<float>(s);
+            return {0, 0, s * fw - 1, s * fh - 1, s * fw, s * fh, scale, scale, 0, 0};
+        }
+    }
     int32_t stretch = 0;
     int32_t keep_aspect = 0;
     if (presentation.full_screen_mode > 0) {
@@ -112,61 +121,116 @@ int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, i
     return 0;
 }
 
+void set_desktop_scale(int32_t scale, int32_t fit_width, int32_t fit_height) {
+    presentation_state& p = presentation;
+    scale = std::max(scale, 1);
+    if (p.desktop_scale == scale && p.fit_width == fit_width && p.fit_height == fit_height) return;
+    p.desktop_scale = scale;
+    p.fit_width = fit_width;
+    p.fit_height = fit_height;
+    p.redraw_needed = 1;
+}
+
+int32_t window_scale_for(int32_t fw, int32_t fh) {
+    const presentation_state& p = presentation;
+    int32_t s = std::max(p.desktop_scale, 1);
+    if (fw > 0 && p.fit_width > 0) s = std::min(s, p.fit_width / fw);
+    if (fh > 0 && p.fit_height > 0) s = std::min(s, p.fit_height / fh);
+    return std::max(s, 1);
+}
+
+void start_window(int32_t fw, int32_t fh) {
+    presentation_state& p = presentation;
+    const int32_t s = window_scale_for(fw, fh);
+    p.window_width = p.requested_width = s * fw;
+    p.window_height = p.requested_height = s * fh;
+}
+
 namespace {
 
-bool frame_size_asked(const presentation_state& p, int32_t fw, int32_t fh) {
+bool target_asked(const presentation_state& p, int32_t tw, int32_t th) {
     return p.asked_window_width == p.window_width && p.asked_window_height == p.window_height &&
-           p.asked_frame_width == fw && p.asked_frame_height == fh;
+           p.asked_target_width == tw && p.asked_target_height == th;
 }
 
-// Once the window has had the frame's size, the sizes asked for before are settled: a new
+// Once the window has had the asked size, the sizes asked for before are settled: a new
 // difference (the window maximised or dragged again) is a new request.
-void forget_asked_when_settled(presentation_state& p, int32_t fw, int32_t fh) {
-    if (p.window_width != fw || p.window_height != fh) return;
+void forget_asked_when_settled(presentation_state& p, int32_t tw, int32_t th) {
+    if (p.window_width != tw || p.window_height != th) return;
     p.asked_window_width = -1;
     p.asked_window_height = -1;
-    p.asked_frame_width = -1;
-    p.asked_frame_height = -1;
+    p.asked_target_width = -1;
+    p.asked_target_height = -1;
 }
 
-void ask_frame_size(presentation_state& p, int32_t fw, int32_t fh, int64_t now_ms) {
+void ask_size(presentation_state& p, int32_t tw, int32_t th, int64_t now_ms) {
     p.window_resize_pending = 1;
     p.resize_requested_ms = now_ms;
+    p.requested_width = tw;
+    p.requested_height = th;
+    p.request_held = 0;
     p.asked_window_width = p.window_width;
     p.asked_window_height = p.window_height;
-    p.asked_frame_width = fw;
-    p.asked_frame_height = fh;
+    p.asked_target_width = tw;
+    p.asked_target_height = th;
+}
+
+// Whether the window may be asked for tw x th again now. A new size is asked for at once;
+// the same size at most once a second, and no more once the window manager has undone
+// the limit's number of requests in a row. A request counts as undone when the window
+// left its size before a presentation drew it there: a user's later resize does not count.
+bool may_ask(presentation_state& p, int32_t tw, int32_t th, int64_t now_ms) {
+    if (tw != p.requested_width || th != p.requested_height) {
+        p.undone_requests = 0;
+        return true;
+    }
+    if (p.undone_requests >= undone_requests_limit) return false;
+    if (now_ms - p.resize_requested_ms < resize_repeat_ms) {
+        p.ask_again_ms = p.resize_requested_ms + resize_repeat_ms;
+        return false;
+    }
+    p.undone_requests = p.request_held != 0 ? 0 : p.undone_requests + 1;
+    return p.undone_requests < undone_requests_limit;
+}
+
+void enter_mode(presentation_state& p, int32_t mode) {
+    if (mode != p.full_screen_mode) p.undone_requests = 0;
+    p.full_screen_mode = mode;
 }
 
 } // namespace
 
 window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms) {
-    window_plan plan{0, 0};
     presentation_state& p = presentation;
+    const int32_t s = window_scale_for(fw, fh);
+    const int32_t tw = s * fw, th = s * fh;
+    window_plan plan{0, 0, tw, th};
     if (p.window_resize_pending != 0 && now_ms - p.resize_requested_ms >= resize_answer_limit_ms)
         p.window_resize_pending = 0;
-    // A window size chosen by the user is answered with a request for the frame size: one
-    // request, then its answer is awaited; a size the window manager kept is not asked
-    // for again until the window or the frame changes.
-    forget_asked_when_settled(p, fw, fh);
-    if (presentation.full_screen_mode == 0 && presentation.full_screen_request == -1 &&
-        (p.window_width != fw || p.window_height != fh) && p.window_resize_pending == 0 &&
-        !frame_size_asked(p, fw, fh)) {
+    const bool windowed = p.full_screen_mode == 0 && p.full_screen_request == -1;
+    if (windowed && p.window_width == p.requested_width && p.window_height == p.requested_height)
+        p.request_held = 1;
+    // A window size chosen by the user is answered with a request for the frame's scaled
+    // size: one request, then its answer is awaited; a size the window manager kept is not
+    // asked for again until the window or the size changes.
+    forget_asked_when_settled(p, tw, th);
+    if (windowed && (p.window_width != tw || p.window_height != th) &&
+        p.window_resize_pending == 0 && !target_asked(p, tw, th) && may_ask(p, tw, th, now_ms)) {
         plan.reshape = 1;
-        ask_frame_size(p, fw, fh, now_ms);
+        ask_size(p, tw, th, now_ms);
     }
-    if (p.window_resize_pending == 0 && presentation.full_screen_request != -1) {
-        if (presentation.full_screen_request == 0) {
-            if (presentation.full_screen_mode != 0) {
+    if (p.window_resize_pending == 0 && p.full_screen_request != -1) {
+        if (p.full_screen_request == 0) {
+            if (p.full_screen_mode != 0) {
                 plan.reshape = 1;
-                ask_frame_size(p, fw, fh, now_ms);
+                ask_size(p, tw, th, now_ms);
             }
-            presentation.full_screen_mode = 0;
+            enter_mode(p, 0);
         } else {
-            if (presentation.full_screen_mode == 0) plan.full_screen = 1;
-            presentation.full_screen_mode = presentation.full_screen_request;
+            if (p.full_screen_mode == 0) plan.full_screen = 1;
+            enter_mode(p, p.full_screen_request);
         }
-        presentation.full_screen_request = -1;
+        p.full_screen_request = -1;
     }
     return plan;
 }
@@ -177,8 +241,8 @@ void note_reshape(int32_t w, int32_t h) {
     p.window_height = h;
     p.window_resize_pending = 0;
     p.redraw_needed = 1;
-    // Between two presentations the window may reach the frame's size and leave it again.
-    forget_asked_when_settled(p, p.asked_frame_width, p.asked_frame_height);
+    // Between two presentations the window may reach the asked size and leave it again.
+    forget_asked_when_settled(p, p.asked_target_width, p.asked_target_height);
 }
 
 void note_resize_answered() { presentation.window_resize_pending = 0; }
@@ -209,6 +273,10 @@ presentation_plan plan_presentation(bool paused, bool exposed, bool resize_answe
                                     int64_t now_ms) {
     // An uncovered part of the window has lost its picture.
     if (exposed) presentation.redraw_needed = 1;
+    if (presentation.ask_again_ms != 0 && now_ms >= presentation.ask_again_ms) {
+        presentation.ask_again_ms = 0;
+        presentation.redraw_needed = 1;
+    }
     presentation_plan plan{};
     plan.choice = choose_presentation(paused);
     if (plan.choice.draw == 0) return plan;

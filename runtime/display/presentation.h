@@ -17,14 +17,30 @@ struct presentation_state {
     int32_t full_screen_smooth = 0;   // 1: scaled frames are smoothed
     int32_t window_width = 640;       // client size from the last reshape
     int32_t window_height = 400;
+    // The desktop's scale and the area a window may fill (0: unknown), as the backend
+    // reads them; windowed, a frame is shown at the largest whole scale up to the
+    // desktop's that fits the area.
+    int32_t desktop_scale = 1;
+    int32_t fit_width = 0;
+    int32_t fit_height = 0;
     int32_t window_resize_pending = 1; // a size was requested and has not been answered
-    int64_t resize_requested_ms = 0;   // when that request was made (the start window's: 0)
-    // Window and frame sizes when the frame size was last asked for; a window manager that
+    int64_t resize_requested_ms = 0;   // when the last request was made (the start window's: 0)
+    // The size the last request asked for (the start window's until then), whether a
+    // presentation has drawn the window at that size since, and how many requests in a row
+    // the window manager undid (the window left that size before it was drawn).
+    int32_t requested_width = 640;
+    int32_t requested_height = 400;
+    int32_t request_held = 0;
+    int32_t undone_requests = 0;
+    // When a size that had to wait for the once-a-second limit is due; 0: none. Nothing
+    // else may come to present then (the program waits at its prompt).
+    int64_t ask_again_ms = 0;
+    // Window size and the size asked for, when it was last asked for; a window manager that
     // kept the window as it was is not asked again until one of them changes. -1: none.
     int32_t asked_window_width = -1;
     int32_t asked_window_height = -1;
-    int32_t asked_frame_width = -1;
-    int32_t asked_frame_height = -1;
+    int32_t asked_target_width = -1;
+    int32_t asked_target_height = -1;
     // 1: the window's picture must be drawn again although no newer frame came: set by a
     // reshape, a full-screen change and an uncovered part of the window.
     int32_t redraw_needed = 0;
@@ -49,7 +65,8 @@ struct pixel_rectangle {
 
 // Alt+Enter: windowed, stretched, stretched smooth, aspect, aspect smooth, windowed, ...
 void full_screen_cycle();
-// Where a frame of fw x fh lands in a window of w x h in the current full-screen mode.
+// Where a frame of fw x fh lands in a window of w x h in the current full-screen mode;
+// windowed, at the window scale, unsmoothed.
 destination_rectangle compute_destination_rectangle(int32_t fw, int32_t fh, int32_t w, int32_t h);
 // A rectangle in frame coordinates mapped into window pixels.
 pixel_rectangle map_frame_rectangle(const destination_rectangle& d, pixel_rectangle r);
@@ -60,13 +77,30 @@ int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, i
 
 // What a presentation asks of the window library.
 struct window_plan {
-    int32_t reshape;     // leave the maximised state, ask for a window of the frame's size
-                         // (and a redisplay)
-    int32_t full_screen; // enter full screen
+    int32_t reshape;       // leave the maximised state, ask for a window of width x height
+                           // (and a redisplay)
+    int32_t full_screen;   // enter full screen
+    int32_t width, height; // the windowed size of the frame: scaled
 };
 // A size request counts as answered after this long even when nothing came back, so that
 // a window manager that never answers cannot hold the full-screen switch.
 constexpr int64_t resize_answer_limit_ms = 1000;
+// The same size is asked for at most once in this time: a window manager that puts its own
+// size back is not asked as fast as it answers.
+constexpr int64_t resize_repeat_ms = 1000;
+// After this many requests in a row that the window manager undid, the window is not asked
+// again until the frame's size, the scale or the full-screen mode changes.
+constexpr int32_t undone_requests_limit = 3;
+
+// The desktop's scale (at least 1) and the area a window may fill (0: unknown); a change
+// draws again, and the window follows at the next presentation.
+void set_desktop_scale(int32_t scale, int32_t fit_width, int32_t fit_height);
+// The windowed scale of a fw x fh frame: the desktop's, lowered until the scaled frame fits
+// the area, at least 1.
+int32_t window_scale_for(int32_t fw, int32_t fh);
+// The window before the first frame: a fw x fh frame at its scale. Sets the window words;
+// the window is made at window_width x window_height.
+void start_window(int32_t fw, int32_t fh);
 // The window follows a fw x fh frame and pending full-screen requests are acted on; updates
 // the window words and the full-screen mode. now_ms: millisecond_clock.
 window_plan plan_window(int32_t fw, int32_t fh, int64_t now_ms);

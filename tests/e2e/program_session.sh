@@ -52,8 +52,12 @@ take_window() {
     timeout 5 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"
 }
 
+# The size the program's window takes for the picture: 640x480 times the desktop's scale.
+picture_window=640x480
+
 # launch_program <binary> [VAR=value ...]: runs it with the variables set and waits for its
-# window "Untitled" at 640 x 480; placing and focusing it is left to the window manager.
+# window "Untitled" at $picture_window; placing and focusing it is left to the window
+# manager.
 launch_program() {
     local binary=$1
     shift
@@ -62,8 +66,8 @@ launch_program() {
     started_pids+=("$program_pid")
     program_window=$(find_window '^Untitled$')
     [ -n "$program_window" ] || fail "no window 'Untitled': $(cat "$work_dir/program.out")"
-    poll 15 size_is "$program_window" 640x480 ||
-        fail "the window is $(window_size "$program_window"), expected 640x480"
+    poll 15 size_is "$program_window" "$picture_window" ||
+        fail "the window is $(window_size "$program_window"), expected $picture_window"
 }
 
 # start_program <binary> [VAR=value ...]: launch_program, then takes the window, which on

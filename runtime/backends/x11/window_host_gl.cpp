@@ -2,6 +2,7 @@
 // the presentation of the newest software frame through OpenGL.
 #include "runtime/backends/x11/window_host_gl.h"
 
+#include "runtime/backends/x11/desktop_scale_watch.h"
 #include "runtime/backends/x11/hardware_image.h"
 #include "runtime/backends/x11/window_manager.h"
 #include "runtime/backends/x11/wire_hook.h"
@@ -27,6 +28,10 @@
 #include <string>
 
 namespace {
+
+// The start-up text screen's frame: 80 x 25 cells of 8 x 16 pixels.
+constexpr int32_t start_frame_width = 640;
+constexpr int32_t start_frame_height = 400;
 
 struct window_host_state {
     int32_t software_screen_hardware_frame = 0; // texture of the shown frame
@@ -85,9 +90,9 @@ void carry_out(const presentation_plan& plan) {
     if (plan.choice.draw == 0) return;
     const int32_t fw = plan.frame_width, fh = plan.frame_height;
     if (plan.window.reshape != 0) {
-        glutReshapeWindow(fw, fh);
+        glutReshapeWindow(plan.window.width, plan.window.height);
         // Asked for at once, and out of the maximised state, which would keep the size.
-        host.resize_mark = window_manager_request_size(fw, fh);
+        host.resize_mark = window_manager_request_size(plan.window.width, plan.window.height);
         glutPostRedisplay();
     }
     if (plan.window.full_screen != 0) glutFullScreen();
@@ -133,6 +138,7 @@ window_host_gl_state window_host_gl;
 // of it would keep the pace but wake the thread twice per request.
 void redisplay_timer(int) {
     drain_window_messages();
+    desktop_scale_follow();
     glutPostRedisplay();
     const double rate = presentation.display_rate;
     int interval = rate >= 1.0 ? static_cast<int>(1000.0 / rate) : 1000;
@@ -141,6 +147,10 @@ void redisplay_timer(int) {
 }
 
 void reshape_callback(int width, int height) {
+    // The size asked for: whatever else the window manager made of the request comes before
+    // the window is drawn.
+    if (width == presentation.requested_width && height == presentation.requested_height)
+        window_manager_take_answers();
     note_reshape(width, height);
     forget_projection();
 }
@@ -165,6 +175,10 @@ int window_host_preflight(int argc, char** argv) {
         "-display NAME opens the window on that X display instead of $DISPLAY.\n"
         "Keys: any key ends the program at its prompt, Pause holds it,\n"
         "Ctrl+Break stops it, Alt+Enter cycles windowed and full-screen views.\n"
+        "The window shows the 640x480 picture at the desktop's scale, each pixel a block:\n"
+        "GDK_SCALE, else the XSETTINGS Gdk/WindowScalingFactor, else Xft.dpi / 96,\n"
+        "rounded to a whole number, and no larger than fits the screen. GDK_SCALE=1\n"
+        "keeps the window at 640x480.\n"
         "Without a display, mandelbrot-snapshot writes the picture to a PNG file.\n");
     if (answered >= 0) return answered;
     bool name_missing = false;
@@ -186,9 +200,12 @@ void window_host_run(int argc, char** argv) {
     x11_threads_init();
     hardware_images_startup();
     glutInitErrorFunc(on_glut_error);
+    // The scale sizes the first window; it is read on the display the window opens on.
+    desktop_scale_read_at_start();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(640, 400);
+    start_window(start_frame_width, start_frame_height);
+    glutInitWindowSize(presentation.window_width, presentation.window_height);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
         report_no_window("the X display " + display_quoted() +
                          " has no double-buffered RGBA OpenGL visual with a depth buffer");
@@ -201,6 +218,7 @@ void window_host_run(int argc, char** argv) {
     x11_session.x11_program_window.store(window, std::memory_order_release);
     wire_hook_install(glXGetCurrentDisplay(), window);
     window_manager_watch(glXGetCurrentDisplay(), window);
+    desktop_scale_watch(glXGetCurrentDisplay());
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
 
     if (const GLenum error = glewInit(); error != GLEW_OK)

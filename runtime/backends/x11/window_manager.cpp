@@ -81,4 +81,8 @@ bool window_manager_answered(uint64_t mark) {
     return watch.answered_serial.load(std::memory_order_acquire) >= mark;
 }
 
+void window_manager_take_answers() {
+    if (watch.display != nullptr) XSync(watch.display, False);
+}
+
 bool window_take_exposure() { return watch.exposed.exchange(false, std::memory_order_acq_rel); }

@@ -28,5 +28,10 @@ uint64_t window_manager_request_size(int32_t width, int32_t height);
 // after the server had processed the request at mark.
 bool window_manager_answered(uint64_t mark);
 
+// Waits until the server has sent every configure notification it made so far: a window
+// manager that grants a size and puts its own back in one go has then answered in full,
+// before the window is drawn at the granted size. Window thread.
+void window_manager_take_answers();
+
 // True once if part of the window was uncovered since the last call. Window thread.
 bool window_take_exposure();

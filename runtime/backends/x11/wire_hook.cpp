@@ -19,18 +19,25 @@ namespace {
 
 using wire_proc = Bool (*)(Display*, XEvent*, xEvent*);
 
+// Handlers one event type can have: the parts of the backend that watch it.
+constexpr size_t handlers_per_type = 2;
+
 // The one table of wire-to-event procedures: per event type, the procedure Xlib had before
-// and what this backend does with the converted event.
+// and what this backend does with the converted event. Every handler sees the event; it is
+// dropped when one of them says so.
 struct wire_table {
     std::array<wire_proc, LASTEvent> previous{};
-    std::array<wire_event_handler, LASTEvent> handlers{};
+    std::array<std::array<wire_event_handler, handlers_per_type>, LASTEvent> handlers{};
 };
 wire_table wire;
 
 template <int type> Bool on_wire(Display* display, XEvent* event, xEvent* wire_event) {
     const Bool keep = wire.previous[type](display, event, wire_event);
     if (!keep) return keep;
-    return wire.handlers[type](*event) ? keep : False;
+    bool pass = true;
+    for (const wire_event_handler handler : wire.handlers[type])
+        if (handler != nullptr && !handler(*event)) pass = false;
+    return pass ? keep : False;
 }
 
 template <size_t... types>
@@ -150,10 +157,16 @@ void handle_keymap(const std::array<char, 32>& keys, key_target deliver) {
 void wire_hook_handle(Display* display, int event_type, wire_event_handler handler) {
     if (display == nullptr || event_type < 0 || event_type >= LASTEvent) return;
     const auto type = static_cast<size_t>(event_type);
+    auto& handlers = wire.handlers[type];
+    const bool first = handlers[0] == nullptr;
     // Only the window thread reads this connection, and it is here, so no event can reach
     // the procedure before the previous one and the handler are stored.
-    wire.handlers[type] = handler;
-    wire.previous[type] = XESetWireToEvent(display, event_type, procs_by_type[type]);
+    for (wire_event_handler& slot : handlers) {
+        if (slot != nullptr) continue;
+        slot = handler;
+        break;
+    }
+    if (first) wire.previous[type] = XESetWireToEvent(display, event_type, procs_by_type[type]);
 }
 
 void wire_hook_install(Display* display, Window window) {

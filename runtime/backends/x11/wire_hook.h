@@ -20,8 +20,9 @@
 // the window library never sees it. Runs inside Xlib with the display locked: it must not
 // call Xlib.
 using wire_event_handler = bool (*)(const XEvent& event);
-// Chains handler before whatever procedure the connection had for event_type; one handler
-// per type. Window thread, before events of that type are read.
+// Chains handler before whatever procedure the connection had for event_type; a type has up
+// to two handlers, which all see its events. Window thread, before events of that type are
+// read.
 void wire_hook_handle(Display* display, int event_type, wire_event_handler handler);
 
 // Hooks the connection's client-message, key and keymap events for window, asks for the

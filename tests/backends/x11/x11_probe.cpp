@@ -26,6 +26,16 @@
 //                                 from its configure notifications: none is missed
 //   cover <x> <y> <w> <h>         opens a white top-level window there, prints its id, and
 //                                 keeps it until killed
+//   dock <h>                      opens a panel h pixels high along the bottom of the screen,
+//                                 which a window manager keeps out of its work area; prints
+//                                 its id and keeps it until killed
+//   firstsize <name>              prints "ready", then the size ("WxH") a top-level window
+//                                 of that name had when it was created; exits then
+//   insist <w> <h>                a stand-in for a window manager that insists on its own
+//                                 size: maps every window at w x h, and answers every
+//                                 configure request by granting it and putting w x h back at
+//                                 once; prints "ready", then "request <WxH> <ms>" for each
+//                                 request (milliseconds since it started)
 #include "runtime/backends/x11/window_host_gl.h"
 #include "runtime/backends/x11/x11_backend.h"
 #include "runtime/backends/x11/x11_session.h"
@@ -39,12 +49,15 @@
 #include "tests/backends/x11/texture_size_limit.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -156,6 +169,13 @@ int send_close(char** argv) {
     return 0;
 }
 
+// The probe watches from here on: the script may act.
+void say_ready(Display* d) {
+    XSync(d, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
 bool named_with_size(Display* d, Window w, const char* name, int width, int height) {
     char* title = nullptr;
     if (XFetchName(d, w, &title) == 0 || title == nullptr) return false;
@@ -178,9 +198,7 @@ int wait_for_size(char** argv) {
     const int height = std::atoi(argv[4]);
     const Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
-    XSync(d, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    say_ready(d);
     for (;;) {
         XEvent event{};
         XNextEvent(d, &event);
@@ -200,9 +218,7 @@ int follow_sizes(char** argv) {
     if (d == nullptr) return 1;
     const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
     XSelectInput(d, window, StructureNotifyMask);
-    XSync(d, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    say_ready(d);
     int width = -1, height = -1;
     for (;;) {
         XEvent event{};
@@ -236,6 +252,101 @@ int follow_sizes(char** argv) {
     hints.height = static_cast<int>(h);
     XSetWMNormalHints(d, window, &hints);
     XMapRaised(d, window);
+    XSync(d, False);
+    std::printf("%lu\n", window);
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+    }
+}
+
+// Event-driven like wait_for_size; a window is named after it is created, so its creation
+// size is kept until the name is seen.
+int first_size(char** argv) {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return 1;
+    XSetErrorHandler(ignore_errors);
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    say_ready(d);
+    std::map<Window, std::pair<int, int>> created;
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+        Window w = 0;
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+            w = event.xcreatewindow.window;
+            created[w] = {event.xcreatewindow.width, event.xcreatewindow.height};
+            XSelectInput(d, w, PropertyChangeMask);
+        } else if (event.type == PropertyNotify) {
+            w = event.xproperty.window;
+        }
+        const auto found = created.find(w);
+        if (found == created.end()) continue;
+        char* title = nullptr;
+        if (XFetchName(d, w, &title) == 0 || title == nullptr) continue;
+        const bool named = std::strcmp(title, argv[2]) == 0;
+        XFree(title);
+        if (!named) continue;
+        std::printf("%dx%d\n", found->second.first, found->second.second);
+        return 0;
+    }
+}
+
+long milliseconds_since(const std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+}
+
+[[noreturn]] void insist(char** argv) {
+    const auto start = std::chrono::steady_clock::now();
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) std::exit(1);
+    XSetErrorHandler(ignore_errors);
+    const auto width = static_cast<unsigned>(std::atoi(argv[2]));
+    const auto height = static_cast<unsigned>(std::atoi(argv[3]));
+    XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask | SubstructureNotifyMask);
+    say_ready(d);
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+        if (event.type == MapRequest) {
+            XResizeWindow(d, event.xmaprequest.window, width, height);
+            XMapWindow(d, event.xmaprequest.window);
+        } else if (event.type == ConfigureRequest) {
+            const XConfigureRequestEvent& r = event.xconfigurerequest;
+            std::printf("request %dx%d %ld\n", r.width, r.height, milliseconds_since(start));
+            std::fflush(stdout);
+            XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+            XConfigureWindow(d, r.window, static_cast<unsigned>(r.value_mask), &changes);
+            XResizeWindow(d, r.window, width, height);
+        }
+        XFlush(d);
+    }
+}
+
+[[noreturn]] void dock(char** argv) {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) std::exit(1);
+    const int screen = DefaultScreen(d);
+    const int width = DisplayWidth(d, screen);
+    const int height = std::atoi(argv[2]);
+    const int top = DisplayHeight(d, screen) - height;
+    const Window window = XCreateSimpleWindow(
+        d, DefaultRootWindow(d), 0, top, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, BlackPixel(d, screen), WhitePixel(d, screen));
+    const Atom dock_type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dock_type), 1);
+    // Left, right, top, bottom; then the start and end of each side's edge.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(d, window);
     XSync(d, False);
     std::printf("%lu\n", window);
     std::fflush(stdout);
@@ -290,7 +401,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(action, "group") == 0 && argc == 3) return lock_group(argv);
     if (std::strcmp(action, "sizes") == 0 && argc == 3) return follow_sizes(argv);
     if (std::strcmp(action, "cover") == 0 && argc == 6) cover(argv);
+    if (std::strcmp(action, "dock") == 0 && argc == 3) dock(argv);
+    if (std::strcmp(action, "firstsize") == 0 && argc == 3) return first_size(argv);
+    if (std::strcmp(action, "insist") == 0 && argc == 4) insist(argv);
     std::fprintf(stderr, "usage: x11_probe box|keystate|locks|present|keys|close|errors|waitsize|"
-                         "group|sizes|cover ...\n");
+                         "group|sizes|cover|dock|firstsize|insist ...\n");
     return 2;
 }

@@ -24,11 +24,14 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display number and writes it to the descriptor once it is ready.
-# -noreset: without it the server resets when its last client leaves, and a client that
-# connects during the reset gets no display.
+# The desktop's scale override of the environment the tests run in would size every window.
+unset GDK_SCALE
+
+# start_xvfb [WxH]: Xvfb, 1280x1024 unless given, picks a free display number and writes it
+# to the descriptor once it is ready. -noreset: without it the server resets when its last
+# client leaves, and a client that connects during the reset gets no display.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work_dir/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work_dir/display" \
         2>"$work_dir/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
