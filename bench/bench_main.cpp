@@ -10,6 +10,7 @@
 #include "runtime/lifecycle/startup.h"
 #include "runtime/platform/platform.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/pixel_access.h"
 #include "runtime/screen/screen_select.h"
 
 #include <benchmark/benchmark.h>
@@ -115,7 +116,7 @@ void frame_unchanged(benchmark::State& state) {
 void frame_changed(benchmark::State& state) {
     uint8_t* pixels = graphics_screen();
     for (auto _ : state) {
-        pixels[0] ^= 1;
+        page_store8(pixels, pixels[0] ^ 1);
         build_frame();
     }
 }

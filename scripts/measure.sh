@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Speed and memory figures of the real program, each the median of several runs:
 #   scripts/measure.sh [build directory, default build/release] [runs, default 5]
-# Needs the targets mandelbrot, mandelbrot-snapshot, mandelbrot-bench, mandelbrot-bare-window
-# and mandel-x11-probe. Windowed runs use a private Xvfb; headless runs use the snapshot.
+# Needs the targets mandelbrot, mandelbrot-snapshot, mandelbrot-bench, mandelbrot-bare-window,
+# mandelbrot-bare-pacing and mandel-x11-probe. Windowed runs use a private Xvfb; headless runs use the snapshot.
 # Prints "figure NAME VALUE" lines. Wall-clock figures follow the machine's load.
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
@@ -20,8 +20,8 @@ median() {
 now_ms() { date +%s%3N; }
 
 # Nanoseconds on a processor so far, per thread group of process $1: "workers main driver".
-# workers: the program, timer and display-loop threads; main: the window thread; driver:
-# every other thread (the GL driver's, and fault-report, which sleeps).
+# workers: the program, timer, display-loop and key-state threads; main: the window thread;
+# driver: every other thread (the GL driver's, and fault-report, which sleeps).
 thread_times() {
     local pid=$1 workers=0 main=0 driver=0 task tid comm ns
     for task in /proc/"$pid"/task/*; do
@@ -29,7 +29,7 @@ thread_times() {
         comm=$(cat "$task/comm" 2>/dev/null) || continue
         ns=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
         case "$comm" in
-        program | timer | display-loop) workers=$((workers + ns)) ;;
+        program | timer | display-loop | key-state) workers=$((workers + ns)) ;;
         *) if [ "$tid" = "$pid" ]; then main=$((main + ns)); else driver=$((driver + ns)); fi ;;
         esac
     done
@@ -73,18 +73,42 @@ launch_until_window() {
     echo $(($(now_ms) - start))
 }
 
+# Nanoseconds on a processor so far, all threads of process $1.
+process_time() {
+    local total=0 ns task
+    for task in /proc/"$1"/task/*; do
+        ns=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
+        total=$((total + ns))
+    done
+    echo "$total"
+}
+
+# The program's idle share is measured over the same seconds as the bare pacing program's,
+# which runs beside it in the same X server: their ratio does not follow the machine's load.
 windowed_run() {
-    local pid window times_before times_after key_at
+    local pid pacing window times_before times_after pacing_before pacing_after key_at
     launch_until_window Untitled 640x480 "$build/mandelbrot" >"$work_dir/ms"
     pid=$launched_pid
     cat "$work_dir/ms" >>"$work_dir/start_ms"
     wait_for_idle_program "$pid"
     echo $(($(now_ms) - launched_at)) >>"$work_dir/picture_ms"
+    launch_until_window "Bare pacing" 640x480 "$build/mandelbrot-bare-pacing" >/dev/null
+    pacing=$launched_pid
+    sleep 1
 
     times_before=($(thread_times "$pid"))
+    pacing_before=$(process_time "$pacing")
     sleep "$idle_seconds"
     times_after=($(thread_times "$pid"))
+    pacing_after=$(process_time "$pacing")
+    kill "$pacing"
+    wait "$pacing" 2>/dev/null || true
     local scale="100 / ($idle_seconds * 1000000000)"
+    awk "BEGIN {printf \"%.3f\n\", ($pacing_after - $pacing_before) * $scale}" \
+        >>"$work_dir/idle_pacing"
+    awk "BEGIN {printf \"%.3f\n\", (${times_after[0]} + ${times_after[1]} + ${times_after[2]} - \
+        ${times_before[0]} - ${times_before[1]} - ${times_before[2]}) / \
+        ($pacing_after - $pacing_before)}" >>"$work_dir/idle_over_pacing"
     awk "BEGIN {printf \"%.3f\n\", (${times_after[0]} - ${times_before[0]}) * $scale}" \
         >>"$work_dir/idle_workers"
     awk "BEGIN {printf \"%.3f\n\", (${times_after[1]} - ${times_before[1]}) * $scale}" \
@@ -164,6 +188,8 @@ echo "figure display_pass_sleeps_only_pct $(m sleeps_pct)"
 echo "figure windowed_idle_main_pct $(m idle_main)"
 echo "figure windowed_idle_driver_pct $(m idle_driver)"
 echo "figure windowed_idle_process_pct $(m idle_process)"
+echo "figure bare_pacing_idle_process_pct $(m idle_pacing)"
+echo "figure windowed_idle_over_bare_pacing $(m idle_over_pacing)"
 echo "figure windowed_peak_rss_kb $(m rss_kb)"
 echo "figure bare_window_peak_rss_kb $(m bare_rss_kb)"
 echo "figure windowed_rss_over_bare_window $(awk "BEGIN {printf \"%.2f\n\", $(m rss_kb) / $(m bare_rss_kb)}")"

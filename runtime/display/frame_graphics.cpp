@@ -55,6 +55,8 @@ bool build_indexed_frame(software_frame* slot, const image_record* page) {
     int64_t n = int64_t{page->width} * page->height;
     int32_t entries = page->bits_per_pixel >= 8 ? 256 : 1 << page->bits_per_pixel;
     int64_t unchanged = 0; // leading pixel bytes already equal to pixel_cache
+    // Taken before the page is read: a store after this marks it again for the next build.
+    const bool written = frame_sync.pages_written.exchange(0, std::memory_order_acq_rel) != 0;
     bool build = false;
     if (n != frame_cache.pixel_cache_size) {
         if (!resize_cache(&frame_cache.pixel_cache, &frame_cache.pixel_cache_size, n))
@@ -64,7 +66,7 @@ bool build_indexed_frame(software_frame* slot, const image_record* page) {
                frame_sync.frame_cache_valid.load(std::memory_order_acquire) == 0 ||
                !same_palette(page->palette, entries)) {
         build = true;
-    } else {
+    } else if (written) {
         unchanged = first_difference(page->pixels, frame_cache.pixel_cache, n);
         build = unchanged < n;
     }

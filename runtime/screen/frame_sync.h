@@ -19,6 +19,10 @@ struct frame_sync_state {
     // 0: the builder must redraw from the pages. Cleared by screen changes (program thread)
     // and by the display side, set by the builder after a build; release/acquire.
     std::atomic<int32_t> frame_cache_valid{0};
+    // 1 after any store into a page's pixels or cells (page_store8/32, program thread); the
+    // builder takes it (sets 0) before it reads a page, so while it reads 0 no page byte
+    // changed since its last look. Starts at 1; release/acquire.
+    std::atomic<int32_t> pages_written{1};
     // Requested and released by the program thread, granted by the builder (hold.h).
     hold_word frame_build_hold;
     // Set by start-up before the display loop can build frames; read by the program

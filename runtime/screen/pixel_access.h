@@ -1,7 +1,11 @@
 // Pixel and cell bytes are written by the program thread while the display loop copies
 // them into frames without a lock; a frame may show a drawing half done. These accessors
-// make those accesses relaxed atomics so the sharing is well defined.
+// make those accesses relaxed atomics so the sharing is well defined. Page bytes are stored
+// only through page_store8/32, which also mark the pages written: the builder skips the
+// comparison with its cache while no page was written.
 #pragma once
+
+#include "runtime/screen/frame_sync.h"
 
 #include <atomic>
 #include <cstddef>
@@ -21,4 +25,15 @@ inline void shared_store32(uint32_t* p, uint32_t v) {
 }
 inline uint32_t shared_load32(const uint32_t* p) {
     return std::atomic_ref<uint32_t>(*const_cast<uint32_t*>(p)).load(std::memory_order_relaxed);
+}
+
+// A store into a page, then the mark, released after it: a builder that takes the mark
+// afterwards sees the store.
+inline void page_store8(uint8_t* p, uint8_t v) {
+    shared_store8(p, v);
+    frame_sync.pages_written.store(1, std::memory_order_release);
+}
+inline void page_store32(uint32_t* p, uint32_t v) {
+    shared_store32(p, v);
+    frame_sync.pages_written.store(1, std::memory_order_release);
 }

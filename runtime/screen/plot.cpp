@@ -146,14 +146,14 @@ void write_pixel(int32_t px, int32_t py, uint32_t colour) {
     size_t cell =
         (static_cast<size_t>(py) * r->width + static_cast<size_t>(px)) * r->bytes_per_pixel;
     if (r->bytes_per_pixel == 1) {
-        shared_store8(r->pixels + cell, static_cast<uint8_t>(colour & r->colour_mask));
+        page_store8(r->pixels + cell, static_cast<uint8_t>(colour & r->colour_mask));
         return;
     }
     if (r->bytes_per_pixel != 4) return; // text cells are not pixels
     auto* target = reinterpret_cast<uint32_t*>(r->pixels + cell);
     uint32_t alpha = colour >> 24;
     if (r->alpha_disabled || alpha == 255) {
-        shared_store32(target, colour);
+        page_store32(target, colour);
         return;
     }
     if (alpha == 0) return;
@@ -162,8 +162,8 @@ void write_pixel(int32_t px, int32_t py, uint32_t colour) {
     uint32_t d_alpha = d >> 24;
     if (alpha == 127 || alpha == 128) {
         uint32_t rgb = ((d & 0xFEFEFEu) + (colour & 0xFEFEFEu)) >> 1;
-        shared_store32(target, rgb | static_cast<uint32_t>(plot.alpha_table[alpha * 256 + d_alpha])
-                                         << 24);
+        page_store32(target, rgb | static_cast<uint32_t>(plot.alpha_table[alpha * 256 + d_alpha])
+                                       << 24);
         return;
     }
     const uint8_t* row = plot.blend_table + static_cast<std::ptrdiff_t>(alpha) * 65536;
@@ -171,5 +171,5 @@ void write_pixel(int32_t px, int32_t py, uint32_t colour) {
     for (int shift = 0; shift < 24; shift += 8)
         result |= static_cast<uint32_t>(row[(colour >> shift & 255) * 256 + (d >> shift & 255)])
                   << shift;
-    shared_store32(target, result);
+    page_store32(target, result);
 }

@@ -20,9 +20,9 @@ const uint8_t* built_in_glyph(int32_t font, uint32_t c, int32_t* source_rows) {
 void store_pixel(image_record* page, int32_t x, int32_t y, uint32_t colour) {
     size_t at = size_t(y) * page->width + size_t(x);
     if (page->bytes_per_pixel == 4)
-        shared_store32(reinterpret_cast<uint32_t*>(page->pixels) + at, colour);
+        page_store32(reinterpret_cast<uint32_t*>(page->pixels) + at, colour);
     else
-        shared_store8(page->pixels + at, uint8_t(colour & page->colour_mask));
+        page_store8(page->pixels + at, uint8_t(colour & page->colour_mask));
 }
 
 void draw_glyph(image_record* page, const text_grid& grid, uint32_t c) {
@@ -63,8 +63,8 @@ void draw_character(uint32_t c) {
         uint8_t* cell = page->pixels + (size_t(row - 1) * page->width + size_t(column - 1)) * 2;
         uint32_t attribute = (page->background_colour * 2 + (page->foreground_colour & 16)) * 8 +
                              (page->foreground_colour & 15);
-        shared_store8(cell, uint8_t(c));
-        shared_store8(cell + 1, uint8_t(attribute));
+        page_store8(cell, uint8_t(c));
+        page_store8(cell + 1, uint8_t(attribute));
         return;
     }
     draw_glyph(page, grid, c);

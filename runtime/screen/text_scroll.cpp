@@ -20,11 +20,11 @@ void move_down_in_memory(image_record* page, size_t to, size_t from, size_t byte
     if (page->bytes_per_pixel == 4) {
         auto* words = reinterpret_cast<uint32_t*>(page->pixels);
         for (size_t i = 0; i < bytes / 4; ++i)
-            shared_store32(words + to / 4 + i, shared_load32(words + from / 4 + i));
+            page_store32(words + to / 4 + i, shared_load32(words + from / 4 + i));
         return;
     }
     for (size_t i = 0; i < bytes; ++i)
-        shared_store8(page->pixels + to + i, shared_load8(page->pixels + from + i));
+        page_store8(page->pixels + to + i, shared_load8(page->pixels + from + i));
 }
 
 // Fills a span with blank cells on text pages, the background word on 4-byte pages and
@@ -33,16 +33,16 @@ void fill_blank(image_record* page, size_t at, size_t bytes, uint8_t byte_value)
     if (page->text_surface) {
         uint8_t attribute = blank_attribute(page);
         for (size_t i = 0; i + 1 < bytes; i += 2) {
-            shared_store8(page->pixels + at + i, 32);
-            shared_store8(page->pixels + at + i + 1, attribute);
+            page_store8(page->pixels + at + i, 32);
+            page_store8(page->pixels + at + i + 1, attribute);
         }
     } else if (page->bytes_per_pixel == 4) {
         auto* words = reinterpret_cast<uint32_t*>(page->pixels);
         for (size_t i = 0; i < bytes / 4; ++i)
-            shared_store32(words + at / 4 + i, page->background_colour);
+            page_store32(words + at / 4 + i, page->background_colour);
     } else {
         for (size_t i = 0; i < bytes; ++i)
-            shared_store8(page->pixels + at + i, byte_value);
+            page_store8(page->pixels + at + i, byte_value);
     }
 }
 

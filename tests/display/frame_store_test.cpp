@@ -1,6 +1,8 @@
 #include "runtime/display/display_loop.h"
 #include "tests/display/frame_test_support.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -42,7 +44,7 @@ class frame_store_fixture : public frame_fixture {
         frame_fixture::TearDown();
     }
     // Draws something so that the next build makes a frame.
-    void draw() { page_->pixels[0] = static_cast<uint8_t>(page_->pixels[0] + 1); }
+    void draw() { page_store8(page_->pixels.data(), static_cast<uint8_t>(page_->pixels[0] + 1)); }
 
     std::unique_ptr<test_page> page_;
 };
@@ -110,6 +112,33 @@ TEST_F(frame_store_fixture, hold_waits_for_the_builder_and_keeps_it_out) {
     stop.store(1);
     builder.join();
     EXPECT_EQ(count_state(frame_building), 0);
+}
+
+// The program draws while the builder works. A store that lands after a build has read its
+// pixel, or after a build found the page unchanged, must still reach a later frame: the
+// newest frame after the last store shows it.
+TEST_F(frame_store_fixture, store_during_a_build_reaches_a_later_frame) {
+    auto page = make_graphics_page(640, 480, 8);
+    show(page.get());
+    ASSERT_GE(build(), 0);
+    uint8_t value = 0;
+    for (int32_t round = 0; round < 30; ++round) {
+        std::atomic<int32_t> stop{0};
+        std::thread builder([&] {
+            while (stop.load() == 0)
+                build_frame();
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+        for (int32_t i = 0; std::chrono::steady_clock::now() < end; ++i) {
+            page_store8(page->pixels.data(), ++value);
+            // Uneven gaps put the last store anywhere in a build.
+            std::this_thread::sleep_for(std::chrono::microseconds((i * 37 + round * 11) % 397));
+        }
+        stop.store(1);
+        builder.join();
+        build_frame();
+        EXPECT_EQ(pixel(newest(), 0, 0), page->palette[value]) << "round " << round;
+    }
 }
 
 TEST_F(frame_store_fixture, nothing_to_take_before_the_first_frame) {

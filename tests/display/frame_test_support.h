@@ -7,6 +7,7 @@
 #include "runtime/display/frames.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/pixel_access.h"
 
 #include <gtest/gtest.h>
 

@@ -56,7 +56,7 @@ TEST_F(graphics_frames, drawn_pixel_makes_a_new_frame_with_it) {
     auto page = indexed_page(64, 48, 8);
     show(page.get());
     ASSERT_GE(build(), 0);
-    page->pixels[47 * 64 + 63] = 201;
+    page_store8(&page->pixels[47 * 64 + 63], 201);
     int32_t slot = build();
     ASSERT_GE(slot, 0);
     EXPECT_EQ(pixel(frames.frame_store[slot], 63, 47), page->palette[201]);

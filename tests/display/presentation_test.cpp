@@ -500,7 +500,7 @@ TEST_F(presentation_choice_test, only_a_change_of_the_picture_draws) {
             SCOPED_TRACE(steps.substr(0, i + 1));
             switch (steps[i]) {
             case 'd': {
-                page_->pixels[0] = static_cast<uint8_t>(page_->pixels[0] + 1);
+                page_store8(page_->pixels.data(), static_cast<uint8_t>(page_->pixels[0] + 1));
                 const int32_t slot = build();
                 ASSERT_GE(slot, 0);
                 newest = frames.frame_store[slot].stamp;

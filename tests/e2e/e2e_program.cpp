@@ -72,7 +72,7 @@ void paint_when_paused(int32_t delay_ms) {
     platform::sleep_ms(static_cast<uint32_t>(delay_ms));
     for (int y = 200; y < 220; ++y)
         for (int x = 600; x < 620; ++x)
-            shared_store8(pixels + y * 640 + x, 15);
+            page_store8(pixels + y * 640 + x, 15);
     std::printf("painted\n");
     std::fflush(stdout);
 }

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -30,19 +31,23 @@ namespace {
 
 constexpr int key_count = 9;
 
-// The key-state reader's own connection, so it never waits on the window thread's. The
-// lock toggles follow the keyboard's state and indicator events, read when they have
-// arrived: reading a toggle never waits for the server.
+// The key-state reader's own connection, so it never waits on the window thread's. A
+// thread of its own sleeps on it until the keyboard's state or indicator events come and
+// publishes the lock state they carry: reading a toggle is two loads, it never asks the
+// server and never polls the connection.
 struct key_reader {
-    std::mutex lock;
+    std::mutex lock; // opening and the key-map request
     Display* display = nullptr;
     bool opened = false; // an open was tried; a missing display is not retried
-    int xkb_event = -1;  // Xkb's event code, -1 without Xkb
+    // Set once the fields below are final (after an open was tried); release/acquire.
+    std::atomic<bool> ready{false};
+    int xkb_event = -1; // Xkb's event code, -1 without Xkb
     KeyCode codes[key_count] = {};
     int indicators[key_count] = {-1, -1, -1, -1, -1, -1, -1, -1, -1}; // of a lock; -1: none
     unsigned lock_masks[key_count] = {}; // locked modifier of a lock without an indicator
-    unsigned indicator_state = 0;
-    unsigned locked_mods = 0;
+    // Written by the open and then by the watching thread alone; release/acquire.
+    std::atomic<unsigned> indicator_state{0};
+    std::atomic<unsigned> locked_mods{0};
 };
 key_reader reader;
 
@@ -64,11 +69,32 @@ bool is_lock(int index) {
     return false;
 }
 
-// Takes the connection (nullptr: no display) and reads the key codes and lock state.
+// Sleeps on the reader's connection for good; only the state and indicator events of the
+// locks are asked for on it. Blocking here leaves the connection to other threads: Xlib lets
+// the display go while it waits.
+[[noreturn]] void watch_lock_events(Display* d) {
+    platform::name_thread("key-state");
+    for (;;) {
+        XEvent event{};
+        XNextEvent(d, &event);
+        if (event.type != reader.xkb_event) continue;
+        const auto* xkb = reinterpret_cast<const XkbEvent*>(&event);
+        if (xkb->any.xkb_type == XkbStateNotify)
+            reader.locked_mods.store(xkb->state.locked_mods, std::memory_order_release);
+        else if (xkb->any.xkb_type == XkbIndicatorStateNotify)
+            reader.indicator_state.store(xkb->indicators.state, std::memory_order_release);
+    }
+}
+
+// Takes the connection (nullptr: no display), reads the key codes and lock state, and
+// starts the thread that follows the lock state. The caller holds reader.lock.
 void open_reader(Display* display) {
     reader.opened = true;
     reader.display = display;
-    if (reader.display == nullptr) return;
+    if (reader.display == nullptr) {
+        reader.ready.store(true, std::memory_order_release);
+        return;
+    }
     Display* d = reader.display;
     const KeySym keysyms[key_count] = {XK_Shift_L,     XK_Shift_R,   XK_Control_L,
                                        XK_Control_R,   XK_Alt_L,     XK_Alt_R,
@@ -82,9 +108,11 @@ void open_reader(Display* display) {
     int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
     if (!XkbQueryExtension(d, &opcode, &reader.xkb_event, &error, &major, &minor)) {
         reader.xkb_event = -1;
+        reader.ready.store(true, std::memory_order_release);
         return;
     }
-    // Events first, then the state: a change in between is seen as an event.
+    // Events first, then the state: a change in between comes as an event after it, and
+    // each event carries the whole state.
     XkbSelectEventDetails(d, XkbUseCoreKbd, XkbStateNotify, XkbModifierLockMask,
                           XkbModifierLockMask);
     XkbSelectEventDetails(d, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask,
@@ -100,32 +128,25 @@ void open_reader(Display* display) {
                                    ? static_cast<unsigned>(LockMask)
                                    : XkbKeysymToModifiers(d, keysyms[i]);
     }
-    XkbGetIndicatorState(d, XkbUseCoreKbd, &reader.indicator_state);
+    unsigned indicator_state = 0;
+    XkbGetIndicatorState(d, XkbUseCoreKbd, &indicator_state);
+    reader.indicator_state.store(indicator_state, std::memory_order_release);
     XkbStateRec state{};
-    if (XkbGetState(d, XkbUseCoreKbd, &state) == Success) reader.locked_mods = state.locked_mods;
-}
-
-// Takes in the state and indicator events that have arrived, without waiting for more.
-void follow_lock_events() {
-    Display* d = reader.display;
-    while (reader.xkb_event >= 0 && XPending(d) > 0) {
-        XEvent event{};
-        XNextEvent(d, &event);
-        if (event.type != reader.xkb_event) continue;
-        const auto* xkb = reinterpret_cast<const XkbEvent*>(&event);
-        if (xkb->any.xkb_type == XkbStateNotify)
-            reader.locked_mods = xkb->state.locked_mods;
-        else if (xkb->any.xkb_type == XkbIndicatorStateNotify)
-            reader.indicator_state = xkb->indicators.state;
-    }
+    if (XkbGetState(d, XkbUseCoreKbd, &state) == Success)
+        reader.locked_mods.store(state.locked_mods, std::memory_order_release);
+    reader.ready.store(true, std::memory_order_release);
+    std::thread(watch_lock_events, d).detach();
 }
 
 // Lock state from the keyboard's indicator, or from the locked modifiers when the keymap
-// has no such indicator.
+// has no such indicator. After the open.
 bool lock_is_on(int index) {
     if (reader.indicators[index] >= 0)
-        return ((reader.indicator_state >> reader.indicators[index]) & 1u) != 0;
-    return reader.lock_masks[index] != 0 && (reader.locked_mods & reader.lock_masks[index]) != 0;
+        return ((reader.indicator_state.load(std::memory_order_acquire) >>
+                 reader.indicators[index]) &
+                1u) != 0;
+    return reader.lock_masks[index] != 0 &&
+           (reader.locked_mods.load(std::memory_order_acquire) & reader.lock_masks[index]) != 0;
 }
 
 // The reader's connection, opened on first use; nullptr without a display. The caller holds
@@ -171,7 +192,6 @@ int key_state(system_key key) {
     XQueryKeymap(d, keys);
     const KeyCode code = reader.codes[index];
     if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0) state |= key_state_down;
-    follow_lock_events();
     if (is_lock(index) && lock_is_on(index)) state |= key_state_toggled;
     return state;
 }
@@ -236,10 +256,11 @@ bool display_available(std::string* reason) {
 bool lock_toggled(system_key key) {
     const int index = key_index(key);
     if (!is_lock(index)) return false;
-    const std::lock_guard<std::mutex> guard(reader.lock);
-    if (reader_display() == nullptr) return false;
-    follow_lock_events();
-    return lock_is_on(index);
+    if (!reader.ready.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> guard(reader.lock);
+        if (reader_display() == nullptr) return false;
+    }
+    return reader.display != nullptr && lock_is_on(index);
 }
 
 } // namespace x11

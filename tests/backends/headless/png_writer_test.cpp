@@ -90,6 +90,7 @@ TEST_F(snapshot_test, takes_the_first_frame_built_after_the_prompt) {
     EXPECT_EQ(frames.frame_store[slot].stamp, 3u);
     EXPECT_EQ(frames.frame_store[slot].state, frame_shown);
 
-    ASSERT_GE((page->pixels[0] = 9, build()), 0);
+    page_store8(page->pixels.data(), 9);
+    ASSERT_GE(build(), 0);
     EXPECT_EQ(snapshot_step(&watch), -1) << "only one snapshot";
 }
