@@ -2,7 +2,7 @@
 #include "runtime/backends/x11/key_adaptation.h"
 
 #include "runtime/input/key_translation.h"
-#include "runtime/screen/font_data.h"
+#include "runtime/base/code_page_437.h"
 #include "runtime/testing/test_hooks.h"
 
 // The technical and box-drawing keysyms too: the code page holds some of their characters.

@@ -1,7 +1,7 @@
 // The X11 key adaptation: keysym and modifiers in, the runtime key code out, and what keyboard
 // translation then stores; releases and focus changes by keycode.
 #include "runtime/backends/x11/key_adaptation.h"
-#include "runtime/screen/font_data.h"
+#include "runtime/base/code_page_437.h"
 #include "runtime/testing/test_hooks.h"
 #include "tests/input/keyboard_fixture.h"
 
