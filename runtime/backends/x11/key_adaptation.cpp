@@ -25,9 +25,6 @@ struct keysym_rule {
     int32_t without_num_lock; // keypad keys: the cursor-role code while Num Lock is off
 };
 
-// An extended key's code: its scan code in the high byte.
-constexpr int32_t extended(int32_t scan) { return scan << 8; }
-
 // The keypad keys are known by their place, whatever keysym Shift and Num Lock give them,
 // and take the digit or cursor role from Num Lock (key_down applies Shift). Keypad Enter
 // stays Enter, so Alt with it switches the presentation like the other Enter.
@@ -43,18 +40,18 @@ constexpr keysym_rule keysym_rules[] = {
     {XK_KP_Enter, XK_KP_Enter, 0, 13, 0, 0},
     {XK_Escape, XK_Escape, 0, 27, 0, 0},
     {XK_space, XK_asciitilde, 0, ' ', 1, 0},
-    {XK_F1, XK_F10, 0, extended(0x3B), extended(1), 0},
-    {XK_F11, XK_F12, 0, extended(0x85), extended(1), 0},
-    {XK_Left, XK_Left, 0, extended(0x4B), 0, 0},
-    {XK_Up, XK_Up, 0, extended(0x48), 0, 0},
-    {XK_Right, XK_Right, 0, extended(0x4D), 0, 0},
-    {XK_Down, XK_Down, 0, extended(0x50), 0, 0},
-    {XK_Prior, XK_Prior, 0, extended(0x49), 0, 0},
-    {XK_Next, XK_Next, 0, extended(0x51), 0, 0},
-    {XK_Home, XK_Home, 0, extended(0x47), 0, 0},
-    {XK_End, XK_End, 0, extended(0x4F), 0, 0},
-    {XK_Insert, XK_Insert, 0, extended(0x52), 0, 0},
-    {XK_Delete, XK_Delete, 0, extended(0x53), 0, 0},
+    {XK_F1, XK_F10, 0, extended_key_code(0x3B), extended_key_code(1), 0},
+    {XK_F11, XK_F12, 0, extended_key_code(0x85), extended_key_code(1), 0},
+    {XK_Left, XK_Left, 0, extended_key_code(0x4B), 0, 0},
+    {XK_Up, XK_Up, 0, extended_key_code(0x48), 0, 0},
+    {XK_Right, XK_Right, 0, extended_key_code(0x4D), 0, 0},
+    {XK_Down, XK_Down, 0, extended_key_code(0x50), 0, 0},
+    {XK_Prior, XK_Prior, 0, extended_key_code(0x49), 0, 0},
+    {XK_Next, XK_Next, 0, extended_key_code(0x51), 0, 0},
+    {XK_Home, XK_Home, 0, extended_key_code(0x47), 0, 0},
+    {XK_End, XK_End, 0, extended_key_code(0x4F), 0, 0},
+    {XK_Insert, XK_Insert, 0, extended_key_code(0x52), 0, 0},
+    {XK_Delete, XK_Delete, 0, extended_key_code(0x53), 0, 0},
     {XK_Shift_L, XK_Shift_L, 0, key_shift_left, 0, 0},
     {XK_Shift_R, XK_Shift_R, 0, key_shift_right, 0, 0},
     {XK_Control_L, XK_Control_L, 0, key_ctrl_left, 0, 0},
