@@ -72,32 +72,19 @@ constexpr keysym_rule keysym_rules[] = {
     {keysym_kp_add, keysym_kp_add, 0, key_keypad_plus, 0, 0},
 };
 
-// The US layout's main block by keycode, from 10 (the 1 key) to 61 (slash): what each key
-// types without and with Shift; 0 for keys that type no character.
-constexpr uint8_t us_first_keycode = 10, us_last_keycode = 61;
-constexpr char us_plain[] = "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
-constexpr char us_shifted[] = "!@#$%^&*()_+\0\0QWERTYUIOP{}\0\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
-static_assert(sizeof us_plain == us_last_keycode - us_first_keycode + 2);
-static_assert(sizeof us_shifted == sizeof us_plain);
-constexpr uint8_t keycode_space = 65;
-constexpr uint8_t keycode_less_greater = 94; // the extra key of European keyboards
+// Keycodes of the main block are the PC scan code + 8.
+constexpr int32_t keycode_scan_offset = 8;
 
 // What the key at this place types in the US layout; 0 when no character.
 char us_character(uint8_t keycode, int modifiers) {
-    char plain = 0, shifted = 0;
-    if (keycode >= us_first_keycode && keycode <= us_last_keycode) {
-        plain = us_plain[keycode - us_first_keycode];
-        shifted = us_shifted[keycode - us_first_keycode];
-    } else if (keycode == keycode_space) {
-        plain = shifted = ' ';
-    } else if (keycode == keycode_less_greater) {
-        plain = '<';
-        shifted = '>';
-    }
+    const int32_t scan = keycode - keycode_scan_offset;
+    if (scan < 0 || scan >= us_layout_scan_count) return 0;
+    const us_layout_key key = us_layout[scan];
     bool shift = (modifiers & key_modifier_shift) != 0;
     // Caps Lock shifts the letters alone.
-    if (plain >= 'a' && plain <= 'z' && (modifiers & key_modifier_caps_lock) != 0) shift = !shift;
-    return shift ? shifted : plain;
+    if (key.plain >= 'a' && key.plain <= 'z' && (modifiers & key_modifier_caps_lock) != 0)
+        shift = !shift;
+    return static_cast<char>(shift ? key.shifted : key.plain);
 }
 
 // True when the US key typing this character gives a code with the Ctrl or Alt held.

@@ -244,6 +244,41 @@ TEST_P(keysym_report, is_adapted_and_translated) {
 
 INSTANTIATE_TEST_SUITE_P(keys, keysym_report, ::testing::ValuesIn(keysym_cases), case_name());
 
+// A character the code page lacks types the key at its place in the US layout: every place
+// of the main block, without and with Shift; places without a printable character type
+// nothing.
+TEST(us_places, type_the_us_layout) {
+    const char plain[] = "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
+    const char shifted[] = "!@#$%^&*()_+\0\0QWERTYUIOP{}\0\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
+    for (size_t i = 0; i + 1 < sizeof plain; ++i) {
+        const auto keycode = static_cast<uint8_t>(keycode_1 + i);
+        EXPECT_EQ(adapt_key(keycode, euro_sign, 0).code, static_cast<uint8_t>(plain[i]))
+            << int{keycode};
+        EXPECT_EQ(adapt_key(keycode, euro_sign, shift).code, static_cast<uint8_t>(shifted[i]))
+            << int{keycode};
+    }
+    struct place {
+        uint8_t keycode;
+        int32_t plain, shifted;
+    };
+    // Escape, right Shift and keypad 7 type no character; 0, 8 and 255 are no keys at all.
+    constexpr uint8_t keycode_escape = 9, keycode_shift_r = 62, keycode_keypad_7 = 79;
+    const place others[] = {
+        {keycode_space, ' ', ' '},
+        {keycode_less_greater, '<', '>'},
+        {keycode_escape, nothing, nothing},
+        {keycode_shift_r, nothing, nothing},
+        {keycode_keypad_7, nothing, nothing},
+        {0, nothing, nothing},
+        {8, nothing, nothing},
+        {255, nothing, nothing},
+    };
+    for (const place& p : others) {
+        EXPECT_EQ(adapt_key(p.keycode, euro_sign, 0).code, p.plain) << int{p.keycode};
+        EXPECT_EQ(adapt_key(p.keycode, euro_sign, shift).code, p.shifted) << int{p.keycode};
+    }
+}
+
 // Every character of the fonts' code page, as a Unicode keysym, types its byte; of two bytes
 // with one character (255 shows a space), the lower.
 TEST(code_page_keysyms, type_their_bytes) {
