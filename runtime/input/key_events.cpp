@@ -84,7 +84,7 @@ void store_key(int32_t code, const repeat_state& repeat, bool as_typed) {
         scan = static_cast<uint8_t>(code / 256); // an extended code without a row of its own
     } else {
         key_port_queue_push(static_cast<uint8_t>(row.scan));
-        if (code == 0x5200 && !repeat.insert_was_held && !shift_held() && !ctrl_held() &&
+        if (code == key_insert && !repeat.insert_was_held && !shift_held() && !ctrl_held() &&
             !alt_held()) {
             toggle_held_key(key_insert_mode_on);
             update_keyboard_flags();
@@ -192,7 +192,7 @@ bool key_text_replay(int32_t code, int32_t hit_code) {
 
 // Everything of a press up to the key buffer; returns early where the key is consumed.
 void process_press(int32_t code, bool as_typed) {
-    repeat_state repeat = {code == 0x5200 && key_is_held(0x5200) != 0,
+    repeat_state repeat = {code == key_insert && key_is_held(key_insert) != 0,
                            code == key_scroll_lock && key_is_held(key_scroll_lock) != 0};
     hold_key(code);
 
@@ -260,7 +260,7 @@ void key_up(int32_t code) {
     int32_t scan = key_row_scan(code);
     if (scan == 0) return;
     key_port_queue_push(static_cast<uint8_t>(scan + 128));
-    if (code == 0x5200) update_keyboard_flags();
+    if (code == key_insert) update_keyboard_flags();
 }
 
 void key_tap(int32_t code) {

@@ -1,7 +1,7 @@
 // Lookups on the key translation table.
 #include "runtime/input/key_translation.h"
 
-#include "runtime/input/keyboard.h"
+#include "runtime/input/key_codes.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The key translation table: one row per key with its identity, its PC scan code and the
 // code it produces in each of eight shift states, plus the lookups built on it (which row
-// a runtime key code uses, its key-hit code, its trap scan code, its modifier class).
+// a runtime key code uses, its key-hit code, its trap scan code, its modifier class). From
+// the same lines, the US layout: what each key types.
 // Threads: constant data and pure functions; safe from any thread.
 #pragma once
 
@@ -21,6 +22,15 @@ constexpr int32_t key_row_keypad = 512;
 constexpr int32_t keypad_key_count = 16;        // 0-9, period, slash, asterisk, minus, plus, Enter
 constexpr int32_t keypad_cursor_key_count = 11; // 0-9 and period have a cursor role
 extern const std::array<key_translation_row, key_translation_row_count> key_translation_table;
+
+// The US layout by scan code: the printable character the key types without and with Shift
+// (Caps Lock aside); 0 for keys that type none.
+struct us_layout_key {
+    uint8_t plain;
+    uint8_t shifted;
+};
+constexpr int32_t us_layout_scan_count = 128;
+extern const std::array<us_layout_key, us_layout_scan_count> us_layout;
 
 // The row a key code uses, or -1 for codes without one (negative, named keys, pseudo-keys).
 int32_t key_row_index(int32_t code);

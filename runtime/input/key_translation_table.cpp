@@ -1,4 +1,5 @@
-// The key translation table, built at compile time from one short line per physical key.
+// The key translation table and the US layout, built at compile time from one short line per
+// physical key.
 #include "runtime/input/key_translation.h"
 
 namespace {
@@ -132,10 +133,34 @@ constexpr std::array<key_translation_row, key_translation_row_count> build_table
     return table;
 }
 
+// The extra key of European keyboards has no row (its characters have theirs at other keys);
+// the US layout types < and > on it.
+constexpr int32_t scan_less_greater = 86;
+
+constexpr bool is_printable(int32_t c) { return c >= ' ' && c <= '~'; }
+
+constexpr std::array<us_layout_key, us_layout_scan_count> build_us_layout() {
+    std::array<us_layout_key, us_layout_scan_count> layout{};
+    for (const letter_row& letters : letter_rows) {
+        for (int32_t i = 0; letters.letters[i] != 0; ++i) {
+            const auto lower = static_cast<uint8_t>(letters.letters[i]);
+            layout[letters.first_scan + i] = {lower, static_cast<uint8_t>(lower - 32)};
+        }
+    }
+    for (const character_key_line& key : character_keys) {
+        if (!is_printable(key.normal)) continue;
+        const int32_t shifted = key.shifted != 0 ? key.shifted : key.normal;
+        layout[key.scan] = {static_cast<uint8_t>(key.normal), static_cast<uint8_t>(shifted)};
+    }
+    layout[scan_less_greater] = {'<', '>'};
+    return layout;
+}
+
 } // namespace
 
 constexpr std::array<key_translation_row, key_translation_row_count> key_translation_table =
     build_table();
+constexpr std::array<us_layout_key, us_layout_scan_count> us_layout = build_us_layout();
 
 // A few anchors that a slip in the lines above would break.
 static_assert(key_translation_table['A'].identity == 'a' && key_translation_table['A'].scan == 30);

@@ -93,7 +93,7 @@ void update_keyboard_flags() {
                                            bit_if(key_insert_mode_on, 7));
     store_flags(bios_keyboard_flags_1, bit_if(key_ctrl_left, 0) | bit_if(key_alt_left, 1) |
                                            bit_if(key_sys_req, 2) | bit_if(key_pause, 3) |
-                                           bit_if(key_scroll_lock, 4) | bit_if(0x5200, 7));
+                                           bit_if(key_scroll_lock, 4) | bit_if(key_insert, 7));
     store_flags(bios_keyboard_flags_2, bit_if(key_ctrl_right, 0) | bit_if(key_alt_right, 1) | 0x10);
 }
 

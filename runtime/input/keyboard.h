@@ -1,43 +1,16 @@
-// Keyboard translation: the window system's keys arrive as runtime key codes; key_down
-// and key_up keep the held keys and BIOS status bytes, act on Break, Pause and Alt+Enter,
-// match key traps and store character/scan pairs in the key buffer.
+// Keyboard translation: the window system's keys arrive as runtime key codes (key_codes.h);
+// key_down and key_up keep the held keys and BIOS status bytes, act on Break, Pause and
+// Alt+Enter, match key traps and store character/scan pairs in the key buffer.
 // Threads: window thread (the window message hook), display-loop thread (lock-key sync) and
 // start-up, all under keyboard_lock.
 #pragma once
 
 #include "runtime/core/keyboard_lock.h"
+#include "runtime/input/key_codes.h"
 #include "runtime/input/keyboard_state.h"
 
 #include <atomic>
 #include <cstdint>
-
-// Named runtime key codes.
-enum : int32_t {
-    key_pause = 100019,
-    key_keypad_digit_0 = 100256, // to 100265
-    key_keypad_period = 100266,
-    key_keypad_slash = 100267,
-    key_keypad_asterisk = 100268,
-    key_keypad_minus = 100269,
-    key_keypad_plus = 100270,
-    key_keypad_enter = 100271,
-    key_ctrl_break_alias = 100296,
-    key_num_lock = 100300,
-    key_caps_lock = 100301,
-    key_scroll_lock = 100302,
-    key_shift_right = 100303,
-    key_shift_left = 100304,
-    key_ctrl_right = 100305,
-    key_ctrl_left = 100306,
-    key_alt_right = 100307,
-    key_alt_left = 100308,
-    key_sys_req = 100317,
-    key_break = 100318,
-    key_keypad_cursor_0 = 200000, // to 200010
-    key_scroll_lock_on = 200011,
-    key_insert_mode_on = 200012,
-    key_code_zero = 200013,
-};
 
 // Start-up: no key held, the queues and the swallowed releases empty, the keyboard port
 // holding its initial byte 129 with a count of 0. Leaves conventional memory alone.

@@ -1,11 +1,9 @@
-// Font metric tables, the working glyph tables expanded from the constant font data, and
-// the code page 437 to Unicode table.
+// Font metric tables, and the working glyph tables expanded from the constant font data.
 #include "runtime/screen/fonts.h"
 
 #include "runtime/screen/font_data.h"
 
 #include <cstddef>
-#include <cstring>
 
 font_state font_tables;
 
@@ -42,8 +40,6 @@ void font_metrics_startup() {
 void font_glyphs_startup() {
     expand_glyph_rows(font_rom_8x8, 256 * 8, font_tables.glyph_table_8x8);
     expand_glyph_rows(font_rom_8x16, 256 * 16, font_tables.glyph_table_8x16);
-    std::memcpy(font_tables.code_page_table, code_page_437_unicode,
-                sizeof font_tables.code_page_table);
 }
 
 const uint8_t* glyph_of(int32_t font, uint32_t c) {

@@ -1,5 +1,6 @@
-// The built-in bitmap fonts (8x8, 8x14, 8x16 and their double-width variants), the font
-// metric tables and the code page 437 to Unicode table.
+// The built-in bitmap fonts (8x8, 8x14, 8x16 and their double-width variants) and the font
+// metric tables. Glyph n draws byte n's character of code page 437
+// (runtime/base/code_page_437.h).
 // Threads: filled at start-up, then only read.
 #pragma once
 
@@ -24,7 +25,6 @@ struct font_state {
     int32_t font_table_size = font_table_entries; // entries in each metric table
     uint8_t glyph_table_8x8[256 * 64] = {};       // working copies; one byte per pixel
     uint8_t glyph_table_8x16[256 * 128] = {};
-    uint16_t code_page_table[256] = {}; // code page 437 byte to Unicode
 };
 extern font_state font_tables;
 

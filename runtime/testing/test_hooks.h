@@ -52,5 +52,5 @@ uint8_t* static_test_limit();
 int32_t list_test_block_count(const handle_list* list);
 void list_test_delete(handle_list* list);
 
-// The X11 key adaptation: forgets every remembered press.
+// The key adaptation: forgets every remembered press.
 void adapted_keys_reset();

@@ -12,9 +12,7 @@ target_compile_definitions(mandel_tests PRIVATE
     MANDEL_FUZZ_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus")
 
 if(MANDEL_FUZZ)
-    # The X11 key adaptation is a table: the keyboard target drives it without an X server.
-    add_library(mandel_fuzz_steps STATIC ${MANDEL_FUZZ_STEPS}
-        runtime/backends/x11/key_adaptation.cpp)
+    add_library(mandel_fuzz_steps STATIC ${MANDEL_FUZZ_STEPS})
     target_include_directories(mandel_fuzz_steps PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(mandel_fuzz_steps PUBLIC mandel_headless GTest::gtest)
     foreach(target ${MANDEL_FUZZ_TARGETS})

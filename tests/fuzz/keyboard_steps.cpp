@@ -1,6 +1,6 @@
 #include "tests/fuzz/keyboard_steps.h"
 
-#include "runtime/backends/x11/key_adaptation.h"
+#include "runtime/input/key_adaptation.h"
 #include "runtime/testing/test_hooks.h"
 
 #include "runtime/strings/runtime_string.h"

@@ -86,16 +86,3 @@ TEST_F(screen_test, font_14_loses_the_top_row) {
     // The letter shapes keep their ink: the 14 rows still show an 'A'.
     EXPECT_FALSE(glyph_is(14, 'A', 0));
 }
-
-TEST_F(screen_test, code_page_table) {
-    struct mapping {
-        int byte;
-        uint16_t code_point;
-    };
-    const mapping cases[] = {{0, 0x20},     {1, 0x263A},   {7, 0x2022},   {13, 0x266A},
-                             {31, 0x25BC},  {32, 0x20},    {65, 0x41},    {126, 0x7E},
-                             {127, 0x2302}, {128, 0xC7},   {176, 0x2591}, {219, 0x2588},
-                             {227, 0x3C0},  {254, 0x25A0}, {255, 0x20}};
-    for (const mapping& c : cases)
-        EXPECT_EQ(font_tables.code_page_table[c.byte], c.code_point) << c.byte;
-}

@@ -2,7 +2,7 @@
 // Threads: window (main) thread only.
 #pragma once
 
-#include "runtime/backends/x11/key_adaptation.h"
+#include "runtime/input/key_adaptation.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // sees them.
 #include "runtime/backends/x11/wire_hook.h"
 
-#include "runtime/backends/x11/key_adaptation.h"
+#include "runtime/input/key_adaptation.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlibint.h>

@@ -3,14 +3,14 @@
 // them (it would destroy the window, and it reports keys by what they type, losing Shift+Tab,
 // the keypad and releases whose keysym changed), and the keymap the server sends when the
 // window gets the keyboard back. Queues them for the window thread, which turns keys into
-// runtime key codes (key_adaptation.h).
+// runtime key codes (runtime/input/key_adaptation.h).
 // Threads: the hook runs inside Xlib with the display locked, on whichever thread reads
 // that connection (the window thread, also inside the GL driver's own XSync); it only
 // records into a lock-free queue and never calls Xlib. Install and drain on the window
 // thread.
 #pragma once
 
-#include "runtime/backends/x11/key_adaptation.h"
+#include "runtime/input/key_adaptation.h"
 
 #include <X11/Xlib.h>
 

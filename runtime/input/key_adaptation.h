@@ -1,14 +1,15 @@
-// What the X server reports for a key, turned into the runtime key code keyboard translation
-// starts from: one table from keysym and modifiers to a character's code, an extended key's
-// or a named key's. A character the fonts' code page 437 holds is typed as its byte; any
-// other character, and a dead key, as the key at the same place (keycode) of the US layout,
-// so every layout types something. With Ctrl or Alt a character the US layout lacks is the
-// US key at its place, as a shortcut; where that key has no code for them, the character is
-// stored as it is typed without them. Per keycode it remembers what the press reported, so
-// that the release frees that key whatever keysym the release carries (the stock keymap
-// reports the Alt release as Meta_L while Shift is down), and auto-repeated presses stay the
-// same key.
-// Needs no X server: the caller looks the keysyms up.
+// A window system's key events turned into the runtime key codes keyboard translation starts
+// from (key_codes.h), for any backend whose keys come as keycode and keysym (X11, and
+// xkbcommon under Wayland). One table goes from keysym and modifiers to a character's code,
+// an extended key's or a named key's (keysym_table.cpp). A character code page 437 holds is
+// typed as its byte; any other character, and a dead key, as the key at the same place
+// (keycode) of the US layout, so every layout types something. With Ctrl or Alt a character
+// the US layout lacks is the US key at its place, as a shortcut; where that key has no code
+// for them, the character is stored as it is typed without them. Per keycode it remembers
+// what the press reported, so that the release frees that key whatever keysym the release
+// carries (the stock X keymap reports the Alt release as Meta_L while Shift is down), and
+// auto-repeated presses stay the same key.
+// Needs no window system: the backend looks the keysyms up and reads its modifier masks.
 // Threads: the window thread only.
 #pragma once
 
