@@ -3,7 +3,7 @@
 #include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "runtime/base/conventional_memory.h"
 #include "runtime/base/module_state.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/core/time_base.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/keyboard.h"
@@ -63,7 +63,7 @@ class display_pass : public frame_fixture {
         frame_fixture::TearDown();
     }
     static void reset_flags() {
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(frame_sync);
         reset_state(display_flags);
     }
@@ -118,9 +118,9 @@ TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
                      " handled " + std::to_string(c.handled_by_program));
         frames_startup();
         display_pass_state fresh;
-        hook.stop_request.store(c.stop);
-        hook.close_request.store(c.close);
-        hook.close_handled_by_program.store(c.handled_by_program);
+        program_flags.stop_request.store(c.stop);
+        program_flags.close_request.store(c.close);
+        program_flags.close_handled_by_program.store(c.handled_by_program);
         EXPECT_EQ(display_loop_pass(&fresh), c.ends);
         // An ending pass builds nothing.
         EXPECT_EQ(frames.latest_frame_stamp.load(), c.ends ? 0u : 1u);
@@ -223,7 +223,8 @@ TEST(display_exit_sequence, waits_for_both_threads_then_exits_with_exit_code) {
         // Program and timer threads: they stop only once they see the exit begin. The
         // exit code is set just before the last one stops, so an early exit shows.
         std::thread([] {
-            while (hook.exit_in_progress.load() == 0 || hook.hook_request.load() == 0)
+            while (program_flags.exit_in_progress.load() == 0 ||
+                   program_flags.hook_request.load() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             note_stopped(stopped_program_parked);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

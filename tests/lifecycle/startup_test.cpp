@@ -49,7 +49,7 @@ TEST(process_startup, arguments_are_joined_with_single_blanks) {
 class startup_prepare_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(errors);
         original_directory = get_current_dir_name();
         for (auto key : {platform::system_key::caps_lock, platform::system_key::shift_left,

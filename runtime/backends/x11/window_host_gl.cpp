@@ -9,7 +9,7 @@
 #include "runtime/backends/x11/x11_session.h"
 #include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/display/hardware_images.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/keyboard.h"
