@@ -42,5 +42,4 @@ void reset_state(program_flags_state& state) {
     restore(state.stopped_threads, start.stopped_threads);
     restore(state.stop_request, start.stop_request);
     restore(state.close_request, start.close_request);
-    restore(state.close_handled_by_program, start.close_handled_by_program);
 }

@@ -18,11 +18,8 @@ enum : uint32_t {
 };
 // Bit of program_paused: held by the pause key.
 enum : uint8_t { paused_by_pause_key = 1 };
-// Bits of close_request.
-enum : uint32_t {
-    close_by_window = 1,   // the window's close button
-    close_by_stop_key = 2, // the stop key while the program handles closing itself
-};
+// Bit of close_request: the window's close button.
+enum : uint32_t { close_by_window = 1 };
 
 // The flags between the program thread and the threads that stop, pause and end it. Every
 // field is atomic: it is written on one thread and read on another, with release stores and
@@ -44,12 +41,9 @@ struct program_flags_state {
     // The program has finished or the stop key was pressed: set by the program thread or
     // key_down; the display loop reads it.
     std::atomic<uint8_t> stop_request{0};
-    // A request to close: close_by_window (the window message hook), close_by_stop_key
-    // (key_down), both on the window thread. The display loop ends the process on it.
+    // A request to close: close_by_window, set by the window message hook on the window
+    // thread. The display loop ends the process on it.
     std::atomic<uint32_t> close_request{0};
-    // Non-zero while the program handles closing itself; written by the program thread
-    // (the end prompt clears it), read by key_down and the display loop.
-    std::atomic<int32_t> close_handled_by_program{0};
 };
 extern program_flags_state program_flags;
 

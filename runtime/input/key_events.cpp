@@ -197,10 +197,7 @@ void process_press(int32_t code, bool as_typed) {
     hold_key(code);
 
     if (is_break(code)) {
-        if (program_flags.close_handled_by_program.load(std::memory_order_acquire) != 0)
-            program_flags.close_request.fetch_or(close_by_stop_key, std::memory_order_acq_rel);
-        else
-            program_flags.stop_request.store(1, std::memory_order_release);
+        program_flags.stop_request.store(1, std::memory_order_release);
         return;
     }
     if (is_pause(code)) {

@@ -7,37 +7,32 @@ struct break_case {
     const char* name;
     std::vector<int32_t> held;
     int32_t code;
-    int32_t close_handled;
     uint8_t stop;
-    uint32_t close;
     bool paused = false; // Pause pressed first: a break must not merely end the pause
 };
 
 const break_case break_cases[] = {
-    {"break", {}, key_break, 0, 1, 0},
-    {"break_while_program_handles_close", {}, key_break, 1, 0, 2},
-    {"ctrl_scroll_lock", {key_ctrl_left}, key_scroll_lock, 0, 1, 0},
-    {"ctrl_alias", {key_ctrl_right}, key_ctrl_break_alias, 0, 1, 0},
-    {"alias_without_ctrl_is_no_break", {}, key_ctrl_break_alias, 0, 0, 0},
-    {"scroll_lock_without_ctrl_is_no_break", {}, key_scroll_lock, 0, 0, 0},
-    {"break_while_paused", {}, key_break, 0, 1, 0, true},
-    {"break_while_paused_and_program_handles_close", {}, key_break, 1, 0, 2, true},
-    {"ctrl_scroll_lock_while_paused", {key_ctrl_left}, key_scroll_lock, 0, 1, 0, true},
+    {"break", {}, key_break, 1},
+    {"ctrl_scroll_lock", {key_ctrl_left}, key_scroll_lock, 1},
+    {"ctrl_alias", {key_ctrl_right}, key_ctrl_break_alias, 1},
+    {"alias_without_ctrl_is_no_break", {}, key_ctrl_break_alias, 0},
+    {"scroll_lock_without_ctrl_is_no_break", {}, key_scroll_lock, 0},
+    {"break_while_paused", {}, key_break, 1, true},
+    {"ctrl_scroll_lock_while_paused", {key_ctrl_left}, key_scroll_lock, 1, true},
 };
 
 class break_key : public keyboard_test, public ::testing::WithParamInterface<break_case> {};
 
-TEST_P(break_key, stops_or_requests_close) {
+TEST_P(break_key, stops_the_program) {
     const break_case& c = GetParam();
     for (int32_t code : c.held)
         key_down(code);
     if (c.paused) press_and_release(key_pause);
-    program_flags.close_handled_by_program.store(c.close_handled);
     size_t hits_before = hit_codes().size();
     key_down(c.code);
     EXPECT_EQ(program_flags.stop_request.load(), c.stop);
-    EXPECT_EQ(program_flags.close_request.load(), c.close);
-    if (c.stop != 0 || c.close != 0) {
+    EXPECT_EQ(program_flags.close_request.load(), 0u) << "a break never asks to close";
+    if (c.stop != 0) {
         EXPECT_EQ(hit_codes().size(), hits_before) << "a break goes nowhere else";
     }
     EXPECT_TRUE(waiting_pairs().empty());

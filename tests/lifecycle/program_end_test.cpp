@@ -28,7 +28,6 @@ class program_end_test : public ::testing::Test {
         keyboard_startup();
         key_buffer_startup();
         reset_state(display_flags);
-        program_flags.close_handled_by_program.store(1);
     }
     // A started end_statement must have parked before the next test resets the flags: a
     // thread that parks later would mark that test's program thread as parked. One still
@@ -66,7 +65,6 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program
     key_down(0x3B00);
     start_end_statement();
     ASSERT_TRUE(wait_until(prompt_waiting));
-    EXPECT_EQ(program_flags.close_handled_by_program.load(), 0);
 
     // The prompt row: cleared to 0 with white glyph pixels only in the 25 cells.
     const uint8_t* pixels = pages.display_page->pixels;
