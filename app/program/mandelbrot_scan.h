@@ -12,7 +12,7 @@
 #include "app/program/mandelbrot_program.h"
 #include "runtime/base/numeric.h"
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/core/statement_hook.h"
 #include "runtime/screen/plot.h"
 #include "runtime/screen/screen_select.h"

@@ -2,7 +2,7 @@
 #include "runtime/core/error.h"
 
 #include "runtime/core/error_messages.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/platform/platform.h"
 
 #include <csignal>
@@ -37,7 +37,7 @@ int32_t raise_error(int32_t code) {
     if (!errors.pending_error.compare_exchange_strong(current, static_cast<uint32_t>(code),
                                                       std::memory_order_acq_rel))
         return static_cast<int32_t>(current);
-    hook.hook_request.store(1, std::memory_order_release);
+    program_flags.hook_request.store(1, std::memory_order_release);
     return code;
 }
 

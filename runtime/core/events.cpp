@@ -4,8 +4,8 @@
 #include "runtime/base/module_state.h"
 #include "runtime/base/zero_fill.h"
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
 #include "runtime/core/keyboard_lock.h"
+#include "runtime/core/program_flags.h"
 
 #include <mutex>
 
@@ -20,7 +20,7 @@ void apply_slot_action(uint8_t& state, uint8_t& pending, int32_t action) {
     switch (action) {
     case event_on:
         state = 1;
-        if (pending != 0) hook.hook_request.store(1, std::memory_order_release);
+        if (pending != 0) program_flags.hook_request.store(1, std::memory_order_release);
         break;
     case event_off:
         state = 0;

@@ -54,9 +54,6 @@ struct events_state {
     int32_t controller_count = 0;
     // Program thread only.
     event_handler_fn handler_table = empty_handler_table;
-    // Set by the program thread after each timer dispatch; nothing in this program waits
-    // on it. Release stores.
-    std::atomic<int32_t> event_wake{0};
     // A key or controller-button handler is running: it must not be entered again. Program
     // thread only.
     bool key_busy = false;

@@ -4,7 +4,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/error_messages.h"
 #include "runtime/core/events.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/platform/platform.h"
 
 void show_error_dialog() {
@@ -18,7 +18,7 @@ void show_error_dialog() {
     int answer = platform::message_box(report.text, report.caption,
                                        platform::box_yes_no | platform::box_system_modal);
     if (answer == platform::answer_no || answer == platform::answer_ok) {
-        hook.stop_request.store(1, std::memory_order_release);
+        program_flags.stop_request.store(1, std::memory_order_release);
         park_program_thread();
     }
     // Yes, or a box that could not be shown: carry on with the next statement.
@@ -26,7 +26,7 @@ void show_error_dialog() {
 }
 
 bool statement_hook(int32_t line) {
-    hook.hook_request.store(0, std::memory_order_release);
+    program_flags.hook_request.store(0, std::memory_order_release);
     bool statement_retry = false;
 
     while (paused_by_key() || exiting()) {

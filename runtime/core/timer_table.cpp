@@ -3,7 +3,7 @@
 #include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 
 #include <new>
 
@@ -180,6 +180,5 @@ void dispatch_timers() {
         int32_t data_b = record.handler_data[1];
         events.handler_table(id, data_a, data_b);
         table()[slot].pending.store(0, std::memory_order_release);
-        events.event_wake.store(1, std::memory_order_release);
     }
 }

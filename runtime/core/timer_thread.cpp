@@ -1,7 +1,7 @@
 // The timer thread: while a timer can fall due, every millisecond, arms the timers whose
 // interval has passed; otherwise it blocks.
 #include "runtime/core/events.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/core/time_base.h"
 #include "runtime/platform/platform.h"
 
@@ -50,7 +50,7 @@ void arm_slot(timer_event_record& record, double now) {
     if (std::fabs(now - last) >= interval) last = now;
     record.last.store(last, std::memory_order_release);
     record.pending.store(1, std::memory_order_release);
-    hook.hook_request.store(1, std::memory_order_release);
+    program_flags.hook_request.store(1, std::memory_order_release);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The display loop thread: paces passes of about 16 ms, builds a frame every second pass,
 // keeps the BIOS tick count, follows the lock keys and ends the process.
-// Threads: its own; of the flags here it writes the retrace flags, the program thread
-// end_prompt_waiting.
+// Threads: its own; the program thread writes end_prompt_waiting.
 #pragma once
 
 #include <atomic>
@@ -10,18 +9,10 @@
 // What the display loop shares with the other threads. Never reset in the program: every
 // field starts at its initialiser.
 struct display_loop_state {
-    // Status display_exit_sequence ends the process with; nothing in this program sets it,
-    // so it stays 0; release/acquire.
-    std::atomic<int32_t> exit_code{0};
     // 1 once the program has printed the end prompt and discarded older keys; set by the
     // program end (program thread), read by the headless window host to know which frame
     // shows the prompt; release/acquire.
     std::atomic<int32_t> end_prompt_waiting{0};
-    // The emulated video status port: the display loop raises both after a pass's first
-    // sleep and lowers retrace_in_progress at its end; nothing in this program reads them;
-    // release/acquire.
-    std::atomic<int32_t> retrace_in_progress{0};
-    std::atomic<int32_t> retrace_latched{0};
 };
 extern display_loop_state display_flags;
 
@@ -34,7 +25,7 @@ struct display_pass_state {
 };
 bool display_loop_pass(display_pass_state* state);
 
-// Stops the program and timer threads and ends the process with exit_code.
+// Stops the program and timer threads and ends the process with status 0.
 [[noreturn]] void display_exit_sequence();
 
 // BIOS timer ticks since local midnight at now_ms of millisecond_clock: 18.2 per second,

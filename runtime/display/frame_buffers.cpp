@@ -2,6 +2,7 @@
 // are replaced, and the page-against-cache comparison.
 #include "runtime/display/frame_build.h"
 
+#include "runtime/screen/frame_sync.h"
 #include "runtime/screen/pixel_access.h"
 
 #include <atomic>
@@ -39,6 +40,11 @@ bool resize_cache(uint8_t** buffer, int64_t* size, int64_t n) {
                   : nullptr;
     *size = *buffer ? n : -1;
     return *buffer != nullptr;
+}
+
+bool build_failed() {
+    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
+    return false;
 }
 
 namespace {

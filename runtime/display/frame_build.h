@@ -35,6 +35,10 @@ int32_t newest_frame_index();
 // Gives a cache buffer exactly n bytes; false (size -1, no buffer) on failure.
 bool resize_cache(uint8_t** buffer, int64_t* size, int64_t n);
 
+// A failed allocation may leave a cache out of step with the last frame: the next build
+// then ignores the caches. Returns false, for the build that failed.
+bool build_failed();
+
 // Index of the first of n bytes of the page that differs from the cache, n when none.
 int64_t first_difference(const uint8_t* page, const uint8_t* cache, int64_t n);
 

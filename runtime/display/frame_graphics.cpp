@@ -8,13 +8,6 @@
 
 namespace {
 
-// A failed allocation may leave a cache out of step with the last frame: the next build
-// then ignores the caches.
-bool build_failed() {
-    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
-    return false;
-}
-
 bool same_palette(const uint32_t* page_palette, int32_t entries) {
     for (int32_t i = 0; i < entries; ++i)
         if (shared_load32(page_palette + i) != frame_cache.palette_cache[i]) return false;

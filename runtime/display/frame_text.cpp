@@ -1,7 +1,8 @@
 // Text pages into frames: a copy of the newest frame with only the changed cells redrawn,
-// blinking cells following bit 3 of blink_counter, and the text cursor.
+// blinking cells following blink_counter_bit of blink_counter, and the text cursor.
 // Cells and cursor fields are read with relaxed loads: the program thread prints meanwhile.
 #include "runtime/display/frame_build.h"
+#include "runtime/display/pacing.h"
 
 #include "runtime/core/error.h"
 #include "runtime/screen/fonts.h"
@@ -15,11 +16,6 @@ namespace {
 
 template <class T> T relaxed_field(const T& field) {
     return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-}
-
-bool build_failed() {
-    frame_sync.frame_cache_valid.store(0, std::memory_order_release);
-    return false;
 }
 
 struct cell_target {
@@ -101,7 +97,8 @@ bool build_text_frame(software_frame* slot, const image_record* page) {
     uint8_t* cache = frame_cache.text_cache;
     bool changed = valid && first_difference(page->pixels, cache, t) < t;
 
-    int32_t phase = (frames.blink_counter.load(std::memory_order_acquire) & 8) != 0 ? 1 : 0;
+    int32_t phase =
+        (frames.blink_counter.load(std::memory_order_acquire) & blink_counter_bit) != 0 ? 1 : 0;
     int32_t cursor_column = relaxed_field(page->cursor_column) - 1;
     int32_t cursor_row = relaxed_field(page->cursor_row) - 1;
     if (relaxed_field(page->line_end_hold) == 2 && cursor_row < rows - 1) {

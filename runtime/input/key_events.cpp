@@ -6,7 +6,7 @@
 // Threads: all under keyboard_lock (see keyboard.h). The program thread's event dispatch
 // counts the trap counters down under the same lock, so they are plain bytes.
 #include "runtime/core/events.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/key_translation.h"
 #include "runtime/input/keyboard.h"
@@ -163,7 +163,7 @@ bool key_trap_fire(int32_t code, int32_t hit_code) {
     key_event_record* record = find_trap(code, hit_code);
     if (record == nullptr) return false;
     count_event(*record);
-    hook.hook_request.store(1, std::memory_order_release);
+    program_flags.hook_request.store(1, std::memory_order_release);
     trapped_releases_record(code);
     return true;
 }
@@ -197,20 +197,17 @@ void process_press(int32_t code, bool as_typed) {
     hold_key(code);
 
     if (is_break(code)) {
-        if (hook.close_handled_by_program.load(std::memory_order_acquire) != 0)
-            hook.close_request.fetch_or(close_by_stop_key, std::memory_order_acq_rel);
-        else
-            hook.stop_request.store(1, std::memory_order_release);
+        program_flags.stop_request.store(1, std::memory_order_release);
         return;
     }
     if (is_pause(code)) {
-        hook.program_paused.fetch_or(paused_by_pause_key, std::memory_order_acq_rel);
-        hook.hook_request.store(1, std::memory_order_release);
+        program_flags.program_paused.fetch_or(paused_by_pause_key, std::memory_order_acq_rel);
+        program_flags.hook_request.store(1, std::memory_order_release);
         return;
     }
     if (paused_by_key()) {
-        hook.program_paused.fetch_and(static_cast<uint8_t>(~paused_by_pause_key),
-                                      std::memory_order_acq_rel);
+        program_flags.program_paused.fetch_and(static_cast<uint8_t>(~paused_by_pause_key),
+                                               std::memory_order_acq_rel);
         return;
     }
     if (code == 13 && alt_held()) {
@@ -283,7 +280,7 @@ void release_keys_not_down(const int32_t* down_codes, int32_t count) {
 int32_t window_message_hook(int32_t type, int32_t a, int32_t b) {
     switch (type) {
     case window_message_close: // a request: the window stays
-        hook.close_request.fetch_or(close_by_window, std::memory_order_acq_rel);
+        program_flags.close_request.fetch_or(close_by_window, std::memory_order_acq_rel);
         return 0;
     case window_message_key:
     case window_message_typed_key:

@@ -51,8 +51,7 @@ struct keyboard_state {
     key_port_list key_port_queue;          // as above; starts with byte 129
     trapped_release_list trapped_releases; // releases of presses a key trap took
     bool macro_replaying = false;          // set while a key text is being replayed
-    // Set at the end of every key_down (under the lock); nothing in this program reads it;
-    // release/acquire.
+    // Set at the end of every key_down (under the lock); release/acquire.
     std::atomic<int32_t> key_pressed{0};
 };
 extern keyboard_state keyboard;

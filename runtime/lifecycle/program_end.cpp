@@ -2,8 +2,9 @@
 // a new key, then the stop request. The display loop ends the process.
 #include "runtime/lifecycle/program_end.h"
 
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/display/display_loop.h"
+#include "runtime/display/pacing.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/platform/platform.h"
 #include "runtime/screen/frame_sync.h"
@@ -22,7 +23,6 @@ bool key_waiting(int32_t mark) {
 } // namespace
 
 void end_statement() {
-    hook.close_handled_by_program.store(0, std::memory_order_release);
     set_write_page(display_page_handle());
     const int32_t rows = text_grid_of(pages.write_page).rows;
     set_text_region(rows, rows, text_region_passed_bounds);
@@ -39,10 +39,10 @@ void end_statement() {
     display_flags.end_prompt_waiting.store(1, std::memory_order_release);
 
     do {
-        platform::sleep_ms(100);
+        platform::sleep_ms(end_prompt_poll_ms);
         if (exiting()) park_program_thread();
     } while (!key_waiting(mark));
 
-    hook.stop_request.store(1, std::memory_order_release);
+    program_flags.stop_request.store(1, std::memory_order_release);
     park_program_thread();
 }

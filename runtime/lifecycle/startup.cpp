@@ -5,7 +5,6 @@
 #include "runtime/base/conventional_memory.h"
 #include "runtime/base/module_state.h"
 #include "runtime/core/command_requests.h"
-#include "runtime/core/devices.h"
 #include "runtime/core/events.h"
 #include "runtime/core/handle_list.h"
 #include "runtime/core/time_base.h"
@@ -31,10 +30,6 @@
 startup_state startup;
 
 namespace {
-
-// Item sizes of the lists whose users are not part of this program.
-constexpr int32_t file_record_size = 64;
-constexpr int32_t hardware_command_size = 64;
 
 void change_to_executable_folder() {
     std::string folder = executable_folder(platform::executable_path());
@@ -106,15 +101,11 @@ std::string join_arguments(int argc, char** argv) {
 void runtime_prepare(int argc, char** argv) {
     reset_state(startup);
     frames_startup();
-    for (handle_list*& list : startup.file_lists)
-        list = list_new(file_record_size);
     hardware_images.hardware_image_list =
         list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
-    startup.hardware_command_queue = list_new(hardware_command_size);
     events_startup();
     if (std::string here = platform::current_directory(); !here.empty()) start_directory = here;
     change_to_executable_folder();
-    startup.environment_count = platform::environment_count();
     keyboard_startup();
     set_full_screen_action(full_screen_cycle);
     strings_init();
@@ -126,7 +117,6 @@ void runtime_prepare(int argc, char** argv) {
     seed_key_state();
     key_buffer_startup();
     screen_startup();
-    devices_startup();
 }
 
 void runtime_main(int argc, char** argv, program_entry program, const platform::backend& services) {

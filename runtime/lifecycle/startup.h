@@ -9,18 +9,12 @@
 #include <string>
 
 struct runtime_string;
-struct handle_list;
-
 // What start-up prepares for the rest of the process. runtime_prepare resets it and fills
 // it on the main thread before the other threads exist.
 struct startup_state {
     // Arguments 1 to the last, joined with single blanks; read-only once start-up is done
     // (the program thread may replace it, chained starts).
     runtime_string* command_line = nullptr;
-    // Lists and counts whose users are not part of this program; start-up only.
-    handle_list* file_lists[3] = {};
-    handle_list* hardware_command_queue = nullptr;
-    int32_t environment_count = 0;
 };
 extern startup_state startup;
 
@@ -34,7 +28,7 @@ std::string join_arguments(int argc, char** argv);
 using program_entry = void (*)();
 
 // Start-up up to the threads: lists, event presets, working directory, strings, command
-// line, time base, key seeding, key buffer, screen, devices.
+// line, time base, key seeding, key buffer, screen.
 void runtime_prepare(int argc, char** argv);
 
 // Installs the backend, lets its window host answer the command line and check its display

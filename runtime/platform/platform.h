@@ -3,8 +3,8 @@
 // snapshots), and installed once, before any runtime thread starts, by the executable
 // (runtime_main) or a test main (use_backend). Nothing probes for a backend or falls back
 // to another. The free functions below forward to the installed backend; sleeping, thread
-// names, the executable's path, the working directory and the environment are the same on
-// both and are plain POSIX.
+// names, the executable's path and the working directory are the same on both and are plain
+// POSIX.
 // Every function here may be called from any thread unless noted.
 #pragma once
 
@@ -49,8 +49,6 @@ std::string executable_path();
 std::string current_directory();
 // Makes folder the working directory; false, with the directory unchanged, when it cannot.
 bool change_directory(const std::string& folder);
-// How many entries the process's environment holds.
-int32_t environment_count();
 
 // Keys whose state the runtime reads from the system.
 enum class system_key {

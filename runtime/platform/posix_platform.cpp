@@ -66,13 +66,6 @@ std::string current_directory() {
 
 bool change_directory(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 
-int32_t environment_count() {
-    int32_t count = 0;
-    for (char** entry = environ; entry && *entry; ++entry)
-        ++count;
-    return count;
-}
-
 // exit() would run the window library's clean-up on this thread while the main thread is
 // still inside its event loop; _exit skips every handler.
 void posix_process_exit(int code) {

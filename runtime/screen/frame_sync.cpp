@@ -1,7 +1,7 @@
 // The screen-change side of the frame builder's hold.
 #include "runtime/screen/frame_sync.h"
 
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 
 frame_sync_state frame_sync;
 

@@ -30,9 +30,6 @@ constexpr uint8_t hue_steps[24][3] = {
     {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
     {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
 constexpr uint8_t mode9_from_ega[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-constexpr uint32_t mode10_entries[18] = {
-    0x000000, 0x000000, 0x000000, 0x808080, 0x808080, 0x808080, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-    0x000000, 0x808080, 0xFFFFFF, 0x000000, 0x808080, 0xFFFFFF, 0x000000, 0x808080, 0xFFFFFF};
 } // namespace
 
 void palettes_startup() {
@@ -58,8 +55,6 @@ void palettes_startup() {
         palettes.ega_palette[i] =
             0xFF000000u | channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
     }
-    for (int i = 0; i < 18; ++i)
-        palettes.mode10_colour_table[i] = mode10_entries[i];
 }
 
 void apply_default_palette(image_record* record) {
@@ -82,7 +77,7 @@ void apply_default_palette(image_record* record) {
             palette[i] = palettes.ega_palette[mode9_from_ega[i]];
         break;
     case 10:
-        // Attribute numbers into mode10_colour_table, not colours.
+        // Attribute numbers, not colours.
         palette[4] = 0;
         palette[5] = 4;
         palette[6] = 6;

@@ -11,7 +11,6 @@ struct image_record;
 struct palette_state {
     uint32_t default_palette[256] = {}; // VGA default colours, 0xAARRGGBB
     uint32_t ega_palette[64] = {};
-    uint32_t mode10_colour_table[18] = {};
 };
 extern palette_state palettes;
 

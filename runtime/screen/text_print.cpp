@@ -10,8 +10,9 @@
 
 text_print_state text_output;
 
+bool text_output_idle() { return error_pending() || pages.write_page == nullptr; }
+
 namespace {
-bool idle() { return error_pending() || pages.write_page == nullptr; }
 
 int16_t cursor_value(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
 
@@ -118,7 +119,7 @@ bool unicode_font(int32_t font) {
 } // namespace
 
 void print_string(const runtime_string* s, int32_t line_end) {
-    if (idle()) return;
+    if (text_output_idle()) return;
     image_record* page = pages.write_page;
     const uint8_t* bytes = s != nullptr ? s->data : nullptr;
     int32_t length = bytes != nullptr ? std::max(s->length, 0) : 0;
@@ -151,7 +152,7 @@ void print_string(const runtime_string* s, int32_t line_end) {
 }
 
 void set_text_region(int32_t top, int32_t bottom, uint32_t passed) {
-    if (idle()) return;
+    if (text_output_idle()) return;
     image_record* page = pages.write_page;
     int32_t rows = text_grid_of(page).rows;
     if (passed & text_region_passed_bounds) {

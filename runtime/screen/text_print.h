@@ -31,6 +31,8 @@ text_grid text_grid_of(const image_record* page);
 // (graphics pages hold 1 or 4 bytes per pixel, text pages 2 per cell).
 size_t page_storage_bytes(const image_record* page);
 
+// An error waits or no page is written to: text output then does nothing.
+bool text_output_idle();
 // Prints the bytes of s at the cursor (s is only read, never freed). line_end nonzero ends
 // the line afterwards.
 void print_string(const runtime_string* s, int32_t line_end);

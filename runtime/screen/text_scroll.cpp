@@ -7,7 +7,6 @@
 #include <algorithm>
 
 namespace {
-bool idle() { return error_pending() || pages.write_page == nullptr; }
 
 // Attribute of a blank cell: background in bits 4-6, blink and foreground below.
 uint8_t blank_attribute(const image_record* page) {
@@ -61,7 +60,7 @@ void scroll_region(image_record* page) {
 } // namespace
 
 void new_line() {
-    if (idle()) return;
+    if (text_output_idle()) return;
     image_record* page = pages.write_page;
     page->cursor_column = 1;
     page->cursor_row = int16_t(std::min<int32_t>(page->cursor_row + 1, 32767));
@@ -71,7 +70,7 @@ void new_line() {
 }
 
 void clear_write_page() {
-    if (idle()) return;
+    if (text_output_idle()) return;
     image_record* page = pages.write_page;
     fill_blank(page, 0, page_storage_bytes(page),
                uint8_t(page->background_colour & page->colour_mask));

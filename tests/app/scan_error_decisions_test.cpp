@@ -47,7 +47,7 @@ struct scripted_errors {
     // change made here also asks for the hook.
     static void assign(float* variable, float value) {
         *variable = value;
-        hook.hook_request.store(1, std::memory_order_release);
+        program_flags.hook_request.store(1, std::memory_order_release);
     }
 
     void statement(int32_t line) {

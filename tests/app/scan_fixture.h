@@ -6,7 +6,7 @@
 #include "runtime/base/module_state.h"
 #include "runtime/base/numeric.h"
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/screen/image.h"
 #include "runtime/strings/static_area.h"
 
@@ -17,7 +17,7 @@ class mandelbrot_scan_test : public ::testing::Test {
     void SetUp() override {
         set_extended_precision();
         reset_state(errors);
-        reset_state(hook);
+        reset_state(program_flags);
         screen_startup();
         // Other tests may have reset the static area under the old variables, or left it at
         // an odd address; the program takes its variables from a fresh area.
@@ -27,6 +27,6 @@ class mandelbrot_scan_test : public ::testing::Test {
     }
     void TearDown() override {
         reset_state(errors);
-        reset_state(hook);
+        reset_state(program_flags);
     }
 };

@@ -6,7 +6,7 @@
 #include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
 #include "runtime/core/events.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/core/statement_hook.h"
 #include "runtime/platform/platform.h"
 #include "runtime/testing/test_hooks.h"
@@ -28,7 +28,8 @@ inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000
 }
 
 inline bool program_thread_parked() {
-    return (hook.stopped_threads.load(std::memory_order_acquire) & stopped_program_parked) != 0;
+    return (program_flags.stopped_threads.load(std::memory_order_acquire) &
+            stopped_program_parked) != 0;
 }
 
 // Runs body on a thread of its own, as the program thread would, and answers whether it
@@ -46,7 +47,7 @@ class lifecycle_test : public ::testing::Test {
     void TearDown() override { reset(); }
 
     static void reset() {
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(errors);
         events_startup();
         headless::script_answers({});

@@ -90,8 +90,8 @@ TEST_F(error_reporting, critical_box_shows_message_caption_ok_and_system_modal) 
 TEST_F(error_reporting, raise_records_the_first_error_only) {
     EXPECT_EQ(raise_error(9), 9);
     EXPECT_EQ(errors.pending_error.load(), 9u);
-    EXPECT_EQ(hook.hook_request.load(), 1);
-    hook.hook_request.store(0);
+    EXPECT_EQ(program_flags.hook_request.load(), 1);
+    program_flags.hook_request.store(0);
     EXPECT_EQ(raise_error(13), 9);
     EXPECT_EQ(errors.pending_error.load(), 9u);
     EXPECT_TRUE(headless::shown_boxes().empty());
@@ -131,7 +131,7 @@ TEST_F(error_reporting, dialog_shows_line_message_and_continues_on_yes_or_a_fail
         errors.error_line = c.line;
         show_error_dialog();
         EXPECT_EQ(errors.pending_error.load(), 0u) << c.text;
-        EXPECT_EQ(hook.stop_request.load(), 0) << c.text;
+        EXPECT_EQ(program_flags.stop_request.load(), 0) << c.text;
         auto boxes = headless::shown_boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, c.caption);
@@ -142,13 +142,13 @@ TEST_F(error_reporting, dialog_shows_line_message_and_continues_on_yes_or_a_fail
 
 TEST_F(error_reporting, no_or_ok_stops_the_program_and_parks_its_thread) {
     for (int answer : {platform::answer_no, platform::answer_ok}) {
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(errors);
         headless::script_answers({answer});
         errors.pending_error.store(5);
         errors.error_line = 14;
         EXPECT_TRUE(parks([] { show_error_dialog(); })) << answer;
-        EXPECT_EQ(hook.stop_request.load(), 1) << answer;
+        EXPECT_EQ(program_flags.stop_request.load(), 1) << answer;
         EXPECT_EQ(errors.pending_error.load(), 5u) << answer;
     }
 }

@@ -140,13 +140,13 @@ TEST_F(event_table_test, key_slot_actions_follow_the_state_rules) {
         {3, event_stop, 2, 1, 0}, {0, event_stop, 2, 0, 0}, {3, 9, 7, 3, 0},
     };
     for (const action_case& c : cases) {
-        hook.hook_request.store(0);
+        program_flags.hook_request.store(0);
         events.key_event_table[5].state = 7;
         events.key_event_table[5].pending = c.pending_before;
         set_key_state(5, c.action);
         EXPECT_EQ(events.key_event_table[5].state, c.state) << c.action;
         EXPECT_EQ(events.key_event_table[5].pending, c.pending) << c.action;
-        EXPECT_EQ(hook.hook_request.load(), c.hook) << c.action;
+        EXPECT_EQ(program_flags.hook_request.load(), c.hook) << c.action;
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F(event_table_test, the_hook_dispatches_events_when_no_error_is_pending) {
     set_key_handler(1, 10, 0, 0);
     events.key_event_table[1].pending = 1;
     set_key_state(1, event_on);
-    ASSERT_EQ(hook.hook_request.load(), 1);
+    ASSERT_EQ(program_flags.hook_request.load(), 1);
     EXPECT_FALSE(statement_hook(1));
     EXPECT_EQ(dispatched.size(), 1u);
 }

@@ -36,7 +36,7 @@ TEST_F(timer_rules, first_pass_after_the_interval_only_starts_the_schedule) {
         EXPECT_EQ(timer_slot(0).pending.load(), p.pending) << p.now;
         EXPECT_DOUBLE_EQ(timer_slot(0).last.load(), p.last) << p.now;
     }
-    EXPECT_EQ(hook.hook_request.load(), 1);
+    EXPECT_EQ(program_flags.hook_request.load(), 1);
 }
 
 TEST_F(timer_rules, a_long_hold_delivers_one_event_and_restarts_from_the_present) {
@@ -69,9 +69,10 @@ TEST_F(timer_rules, a_stopped_timer_keeps_its_event_until_switched_on) {
     EXPECT_EQ(timer_slot(0).pending.load(), 1);
     dispatch_timers();
     EXPECT_TRUE(timer_dispatches.empty());
-    hook.hook_request.store(0);
+    program_flags.hook_request.store(0);
     set_timer_state(0, event_on, timer_passed_slot);
-    EXPECT_EQ(hook.hook_request.load(), 0); // runs at the next hook call made for another reason
+    EXPECT_EQ(program_flags.hook_request.load(),
+              0); // runs at the next hook call made for another reason
     statement_hook(1);
     EXPECT_EQ(timer_dispatches, std::vector<int32_t>{5});
     EXPECT_EQ(timer_slot(0).pending.load(), 0);
@@ -122,7 +123,7 @@ class timer_thread_test : public lifecycle_test {
     }
     void stop_timer_thread() {
         if (!timer.joinable()) return;
-        hook.exit_in_progress.store(1);
+        program_flags.exit_in_progress.store(1);
         timer_thread_wake();
         timer.join();
     }
@@ -155,14 +156,14 @@ TEST_F(timer_thread_test, the_table_grows_and_reuses_slots_while_the_thread_arms
     EXPECT_EQ(timer_slot(30).handler_id.load(), 0);
 
     stop_timer_thread();
-    EXPECT_EQ(hook.stopped_threads.load() & stopped_timer_ended, stopped_timer_ended);
+    EXPECT_EQ(program_flags.stopped_threads.load() & stopped_timer_ended, stopped_timer_ended);
 }
 
 TEST_F(timer_thread_test, a_timer_falls_due_with_the_clock) {
     set_timer_handler(0, 0.05, 5, 0, 0);
     set_timer_state(0, event_on, 0);
     ASSERT_TRUE(wait_until([] { return timer_slot(0).pending.load() == 1; }));
-    EXPECT_EQ(hook.hook_request.load(), 1);
+    EXPECT_EQ(program_flags.hook_request.load(), 1);
     // Due once: while the event waits, four more intervals pass without moving the schedule.
     const double armed_at = timer_slot(0).last.load();
     platform::sleep_ms(200);
@@ -194,7 +195,7 @@ TEST_F(timer_thread_test, a_blocked_thread_wakes_for_the_hold_a_timer_and_the_ex
     set_timer_state(1, event_off, timer_passed_slot);
     platform::sleep_ms(50);
     stop_timer_thread();
-    EXPECT_EQ(hook.stopped_threads.load() & stopped_timer_ended, stopped_timer_ended);
+    EXPECT_EQ(program_flags.stopped_threads.load() & stopped_timer_ended, stopped_timer_ended);
 }
 
 TEST_F(timer_thread_test, growth_while_exiting_parks_instead_of_waiting_for_the_hold) {

@@ -1,11 +1,12 @@
 #include "runtime/base/conventional_memory.h"
 #include "runtime/base/module_state.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/core/time_base.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/input/keyboard.h"
 #include "tests/display/frame_test_support.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -63,7 +64,7 @@ class display_pass : public frame_fixture {
         frame_fixture::TearDown();
     }
     static void reset_flags() {
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(frame_sync);
         reset_state(display_flags);
     }
@@ -96,31 +97,19 @@ TEST_F(display_pass, without_auto_display_only_the_blink_counter_moves) {
     EXPECT_EQ(frames.blink_counter.load(), 1u);
 }
 
-TEST_F(display_pass, retrace_in_progress_is_lowered_and_the_latch_kept) {
-    EXPECT_FALSE(display_loop_pass(&state_));
-    EXPECT_EQ(display_flags.retrace_in_progress.load(), 0);
-    EXPECT_EQ(display_flags.retrace_latched.load(), 1);
-}
-
 TEST_F(display_pass, stop_and_close_requests_end_the_loop) {
     struct end_case {
         uint8_t stop;
         uint32_t close;
-        int32_t handled_by_program;
         bool ends;
     };
-    const end_case cases[] = {
-        {0, 0, 0, false}, {1, 0, 0, true},  {0, 1, 0, true},
-        {0, 2, 0, true},  {0, 1, 1, false}, {1, 1, 1, true},
-    };
+    const end_case cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
     for (const end_case& c : cases) {
-        SCOPED_TRACE("stop " + std::to_string(c.stop) + " close " + std::to_string(c.close) +
-                     " handled " + std::to_string(c.handled_by_program));
+        SCOPED_TRACE("stop " + std::to_string(c.stop) + " close " + std::to_string(c.close));
         frames_startup();
         display_pass_state fresh;
-        hook.stop_request.store(c.stop);
-        hook.close_request.store(c.close);
-        hook.close_handled_by_program.store(c.handled_by_program);
+        program_flags.stop_request.store(c.stop);
+        program_flags.close_request.store(c.close);
         EXPECT_EQ(display_loop_pass(&fresh), c.ends);
         // An ending pass builds nothing.
         EXPECT_EQ(frames.latest_frame_stamp.load(), c.ends ? 0u : 1u);
@@ -217,20 +206,21 @@ TEST_F(lock_key_sync_test, a_later_sync_with_states_agreeing_does_nothing) {
     EXPECT_TRUE(fake_keyboard::log.empty());
 }
 
-TEST(display_exit_sequence, waits_for_both_threads_then_exits_with_exit_code) {
+TEST(display_exit_sequence, waits_for_both_threads_then_exits_with_status_0) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto run = [] {
-        // Program and timer threads: they stop only once they see the exit begin. The
-        // exit code is set just before the last one stops, so an early exit shows.
+        // Program and timer threads: they stop only once they see the exit begin. A line
+        // is written just before the last one stops, so an early exit lacks it.
         std::thread([] {
-            while (hook.exit_in_progress.load() == 0 || hook.hook_request.load() == 0)
+            while (program_flags.exit_in_progress.load() == 0 ||
+                   program_flags.hook_request.load() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             note_stopped(stopped_program_parked);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            display_flags.exit_code.store(7);
+            std::fputs("timer ended\n", stderr);
             note_stopped(stopped_timer_ended);
         }).detach();
         display_exit_sequence();
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "timer ended");
 }

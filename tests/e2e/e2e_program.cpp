@@ -16,7 +16,7 @@
 #include "runtime/backends/x11/x11_backend.h"
 #include "runtime/backends/x11/x11_session.h"
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/lifecycle/program_end.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/platform/platform.h"
@@ -67,7 +67,7 @@ void wait_for_window() {
 void paint_when_paused(int32_t delay_ms) {
     uint8_t* pixels = nullptr;
     while ((pixels = renderer_pixels.load(std::memory_order_acquire)) == nullptr ||
-           (hook.program_paused.load(std::memory_order_acquire) & 1) == 0)
+           (program_flags.program_paused.load(std::memory_order_acquire) & 1) == 0)
         platform::sleep_ms(5);
     platform::sleep_ms(static_cast<uint32_t>(delay_ms));
     for (int y = 200; y < 220; ++y)

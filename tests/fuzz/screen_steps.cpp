@@ -1,6 +1,6 @@
 #include "tests/fuzz/screen_steps.h"
 
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/screen/plot.h"
 
 #include <algorithm>
@@ -160,7 +160,7 @@ void screen_steps::step(fuzz_input& input) {
     EXPECT_TRUE(code == 0 || code == 5 || code == 7 || code == 258) << "error " << code;
     expect_valid_table("a random step");
     errors.pending_error.store(0);
-    hook.hook_request.store(0);
+    program_flags.hook_request.store(0);
 }
 
 // Live records are the screen's pages and the program's images, nothing else; the current

@@ -7,42 +7,38 @@ struct break_case {
     const char* name;
     std::vector<int32_t> held;
     int32_t code;
-    int32_t close_handled;
     uint8_t stop;
-    uint32_t close;
     bool paused = false; // Pause pressed first: a break must not merely end the pause
 };
 
 const break_case break_cases[] = {
-    {"break", {}, key_break, 0, 1, 0},
-    {"break_while_program_handles_close", {}, key_break, 1, 0, 2},
-    {"ctrl_scroll_lock", {key_ctrl_left}, key_scroll_lock, 0, 1, 0},
-    {"ctrl_alias", {key_ctrl_right}, key_ctrl_break_alias, 0, 1, 0},
-    {"alias_without_ctrl_is_no_break", {}, key_ctrl_break_alias, 0, 0, 0},
-    {"scroll_lock_without_ctrl_is_no_break", {}, key_scroll_lock, 0, 0, 0},
-    {"break_while_paused", {}, key_break, 0, 1, 0, true},
-    {"break_while_paused_and_program_handles_close", {}, key_break, 1, 0, 2, true},
-    {"ctrl_scroll_lock_while_paused", {key_ctrl_left}, key_scroll_lock, 0, 1, 0, true},
+    {"break", {}, key_break, 1},
+    {"ctrl_scroll_lock", {key_ctrl_left}, key_scroll_lock, 1},
+    {"ctrl_alias", {key_ctrl_right}, key_ctrl_break_alias, 1},
+    {"alias_without_ctrl_is_no_break", {}, key_ctrl_break_alias, 0},
+    {"scroll_lock_without_ctrl_is_no_break", {}, key_scroll_lock, 0},
+    {"break_while_paused", {}, key_break, 1, true},
+    {"ctrl_scroll_lock_while_paused", {key_ctrl_left}, key_scroll_lock, 1, true},
 };
 
 class break_key : public keyboard_test, public ::testing::WithParamInterface<break_case> {};
 
-TEST_P(break_key, stops_or_requests_close) {
+TEST_P(break_key, stops_the_program) {
     const break_case& c = GetParam();
     for (int32_t code : c.held)
         key_down(code);
     if (c.paused) press_and_release(key_pause);
-    hook.close_handled_by_program.store(c.close_handled);
     size_t hits_before = hit_codes().size();
     key_down(c.code);
-    EXPECT_EQ(hook.stop_request.load(), c.stop);
-    EXPECT_EQ(hook.close_request.load(), c.close);
-    if (c.stop != 0 || c.close != 0) {
+    EXPECT_EQ(program_flags.stop_request.load(), c.stop);
+    EXPECT_EQ(program_flags.close_request.load(), 0u) << "a break never asks to close";
+    if (c.stop != 0) {
         EXPECT_EQ(hit_codes().size(), hits_before) << "a break goes nowhere else";
     }
     EXPECT_TRUE(waiting_pairs().empty());
     if (c.paused) {
-        EXPECT_EQ(hook.program_paused.load() & 1, 1) << "a break leaves the pause to the stop";
+        EXPECT_EQ(program_flags.program_paused.load() & 1, 1)
+            << "a break leaves the pause to the stop";
     }
 }
 
@@ -50,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(keys, break_key, ::testing::ValuesIn(break_cases), case
 
 TEST_F(keyboard_test, ctrl_break_arrives_through_the_message_hook) {
     EXPECT_EQ(window_message_hook(window_message_key, key_break, 1), 0);
-    EXPECT_EQ(hook.stop_request.load(), 1);
+    EXPECT_EQ(program_flags.stop_request.load(), 1);
     EXPECT_EQ(key_is_held(key_break), 1);
     EXPECT_EQ(window_message_hook(window_message_key, key_break, 0), 0);
     EXPECT_EQ(key_is_held(key_break), 0);
@@ -58,13 +54,13 @@ TEST_F(keyboard_test, ctrl_break_arrives_through_the_message_hook) {
 
 TEST_F(keyboard_test, pause_holds_until_the_next_key_which_it_swallows) {
     EXPECT_EQ(window_message_hook(window_message_key, key_pause, 1), 0);
-    EXPECT_EQ(hook.program_paused.load() & 1, 1);
-    EXPECT_EQ(hook.hook_request.load(), 1);
+    EXPECT_EQ(program_flags.program_paused.load() & 1, 1);
+    EXPECT_EQ(program_flags.hook_request.load(), 1);
     window_message_hook(window_message_key, key_pause, 0);
-    EXPECT_EQ(hook.program_paused.load() & 1, 1) << "releasing Pause does not resume";
+    EXPECT_EQ(program_flags.program_paused.load() & 1, 1) << "releasing Pause does not resume";
 
     press_and_release('a');
-    EXPECT_EQ(hook.program_paused.load() & 1, 0);
+    EXPECT_EQ(program_flags.program_paused.load() & 1, 0);
     EXPECT_TRUE(waiting_pairs().empty()) << "the resuming key is consumed";
     EXPECT_EQ(hit_codes(), (std::vector<int>{-key_pause, -'a'}));
 
@@ -75,8 +71,8 @@ TEST_F(keyboard_test, pause_holds_until_the_next_key_which_it_swallows) {
 TEST_F(keyboard_test, ctrl_num_lock_pauses) {
     key_down(key_ctrl_left);
     key_down(key_num_lock);
-    EXPECT_EQ(hook.program_paused.load() & 1, 1);
-    EXPECT_EQ(hook.hook_request.load(), 1);
+    EXPECT_EQ(program_flags.program_paused.load() & 1, 1);
+    EXPECT_EQ(program_flags.hook_request.load(), 1);
 }
 
 TEST_F(keyboard_test, alt_enter_cycles_presentation_and_stores_nothing) {
@@ -100,13 +96,13 @@ TEST_F(keyboard_test, enter_without_alt_is_an_ordinary_key) {
 
 TEST_F(keyboard_test, message_hook_types) {
     EXPECT_EQ(window_message_hook(window_message_close, 0, 0), 0);
-    EXPECT_EQ(hook.close_request.load(), 1u);
+    EXPECT_EQ(program_flags.close_request.load(), 1u);
     EXPECT_EQ(window_message_hook(window_message_key, 0, 1), -1) << "code 0 is no key";
     EXPECT_TRUE(held().empty());
     EXPECT_EQ(window_message_hook(0, 0, 0), -1);
     EXPECT_EQ(window_message_hook(3, key_break, 1), -1);
     EXPECT_EQ(window_message_hook(4, key_break, 1), -1);
-    EXPECT_EQ(hook.stop_request.load(), 0);
+    EXPECT_EQ(program_flags.stop_request.load(), 0);
 }
 
 // Type 2 takes every key of the window system by its code, the keys a window library

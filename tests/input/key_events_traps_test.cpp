@@ -25,7 +25,7 @@ TEST_F(keyboard_test, trapped_press_counts_an_event_and_swallows_its_release) {
     window_message_hook(window_message_key, 0x3B00, 1);
     window_message_hook(window_message_key, 0x3B00, 0);
     EXPECT_EQ(events.key_event_table[1].pending, 1);
-    EXPECT_EQ(hook.hook_request.load(), 1);
+    EXPECT_EQ(program_flags.hook_request.load(), 1);
     EXPECT_TRUE(hit_codes().empty()) << "neither press nor release is hit";
     EXPECT_TRUE(waiting_pairs().empty());
     EXPECT_EQ(keyboard.trapped_releases.codes[0], 0) << "the entry is free again";

@@ -7,7 +7,7 @@
 #include "runtime/base/conventional_memory.h"
 #include "runtime/base/module_state.h"
 #include "runtime/core/events.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/key_buffer.h"
@@ -51,7 +51,7 @@ class keyboard_test : public ::testing::Test {
             std::lock_guard guard(keyboard_lock);
             reset_state(events); // no traps
         }
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(presentation);
     }
 

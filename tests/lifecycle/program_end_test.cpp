@@ -18,7 +18,7 @@ namespace {
 class program_end_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(errors);
         reset_state(frame_sync);
         clear_conventional_memory();
@@ -28,17 +28,16 @@ class program_end_test : public ::testing::Test {
         keyboard_startup();
         key_buffer_startup();
         reset_state(display_flags);
-        hook.close_handled_by_program.store(1);
     }
     // A started end_statement must have parked before the next test resets the flags: a
     // thread that parks later would mark that test's program thread as parked. One still
     // waiting parks on the exit.
     void TearDown() override {
         if (started) {
-            if (!program_thread_parked()) hook.exit_in_progress.store(1);
+            if (!program_thread_parked()) program_flags.exit_in_progress.store(1);
             EXPECT_TRUE(wait_until(program_thread_parked)) << "end_statement never parked";
         }
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(errors);
     }
 
@@ -66,7 +65,6 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program
     key_down(0x3B00);
     start_end_statement();
     ASSERT_TRUE(wait_until(prompt_waiting));
-    EXPECT_EQ(hook.close_handled_by_program.load(), 0);
 
     // The prompt row: cleared to 0 with white glyph pixels only in the 25 cells.
     const uint8_t* pixels = pages.display_page->pixels;
@@ -85,12 +83,12 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_a_new_key_ends_the_program
 
     // Earlier keys were discarded: the program keeps waiting.
     platform::sleep_ms(300);
-    EXPECT_EQ(hook.stop_request.load(), 0);
+    EXPECT_EQ(program_flags.stop_request.load(), 0);
     EXPECT_FALSE(program_thread_parked());
 
     key_down(' ');
     key_up(' ');
-    EXPECT_TRUE(wait_until([] { return hook.stop_request.load() == 1; }));
+    EXPECT_TRUE(wait_until([] { return program_flags.stop_request.load() == 1; }));
     EXPECT_TRUE(wait_until(program_thread_parked));
 }
 
@@ -99,7 +97,7 @@ TEST_F(program_end_test, two_byte_keys_end_the_wait_too) {
     start_end_statement();
     ASSERT_TRUE(wait_until(prompt_waiting));
     key_down(0x3B00); // F1: the pair (0, 59)
-    EXPECT_TRUE(wait_until([] { return hook.stop_request.load() == 1; }));
+    EXPECT_TRUE(wait_until([] { return program_flags.stop_request.load() == 1; }));
 }
 
 TEST_F(program_end_test, text_screen_prompt_stands_on_row_25) {
@@ -111,7 +109,7 @@ TEST_F(program_end_test, text_screen_prompt_stands_on_row_25) {
         EXPECT_EQ(cells[(24 * 80 + i) * 2], static_cast<uint8_t>(prompt[i]));
     EXPECT_EQ(pages.display_page->cursor_row, 25);
     key_down(13);
-    EXPECT_TRUE(wait_until([] { return hook.stop_request.load() == 1; }));
+    EXPECT_TRUE(wait_until([] { return program_flags.stop_request.load() == 1; }));
 }
 
 // A page lower than one character cell has no text row: the region error stays pending,
@@ -122,23 +120,23 @@ TEST_F(program_end_test, error_inside_it_is_never_reported_and_only_exit_ends_th
     ASSERT_TRUE(wait_until([] { return errors.pending_error.load() == 5; }));
     key_down(' ');
     platform::sleep_ms(400);
-    EXPECT_EQ(hook.stop_request.load(), 0);
+    EXPECT_EQ(program_flags.stop_request.load(), 0);
     EXPECT_FALSE(program_thread_parked());
     EXPECT_EQ(pages.display_page->pixels[0], 100);
     EXPECT_TRUE(headless::shown_boxes().empty());
 
-    hook.exit_in_progress.store(1);
+    program_flags.exit_in_progress.store(1);
     EXPECT_TRUE(wait_until(program_thread_parked));
-    EXPECT_EQ(hook.stop_request.load(), 0);
+    EXPECT_EQ(program_flags.stop_request.load(), 0);
 }
 
 TEST_F(program_end_test, window_closed_while_waiting_parks_the_program) {
     make_picture_screen(640, 480);
     start_end_statement();
     ASSERT_TRUE(wait_until(prompt_waiting));
-    hook.exit_in_progress.store(1);
+    program_flags.exit_in_progress.store(1);
     EXPECT_TRUE(wait_until(program_thread_parked));
-    EXPECT_EQ(hook.stop_request.load(), 0);
+    EXPECT_EQ(program_flags.stop_request.load(), 0);
 }
 
 } // namespace

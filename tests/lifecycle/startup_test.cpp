@@ -6,7 +6,6 @@
 
 #include "runtime/base/conventional_memory.h"
 #include "runtime/base/module_state.h"
-#include "runtime/core/devices.h"
 #include "runtime/core/time_base.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/screen/frame_sync.h"
@@ -49,7 +48,7 @@ TEST(process_startup, arguments_are_joined_with_single_blanks) {
 class startup_prepare_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(errors);
         original_directory = get_current_dir_name();
         for (auto key : {platform::system_key::caps_lock, platform::system_key::shift_left,
@@ -102,11 +101,6 @@ TEST_F(startup_prepare_test, prepares_the_runtime_in_order) {
     EXPECT_EQ(screen_selection.startup_screen_unchanged, 1);
     EXPECT_EQ(new_image(640, 480, 256, new_image_passed_mode), -12);
 
-    EXPECT_EQ(devices.device_count, 2);
-    EXPECT_EQ(devices.device_table[1].name, "Keyboard");
-    EXPECT_EQ(devices.device_table[1].state_size, 520);
-    EXPECT_EQ(devices.device_table[2].description, "[MOUSE][BUTTON][AXIS][WHEEL]");
-    EXPECT_EQ(devices.device_table[2].state_size, 31);
     EXPECT_GE(clock_base.midnight_offset_ms, 0);
     EXPECT_LT(clock_base.midnight_offset_ms, 86400000);
     EXPECT_EQ(clock_base.midnight_offset_ms % 1000, 0);

@@ -16,14 +16,11 @@ TEST_F(screen_test, default_palette_check_values) {
         EXPECT_EQ(palettes.default_palette[c.index], c.colour) << c.index;
 }
 
-TEST_F(screen_test, ega_and_mode10_tables) {
+TEST_F(screen_test, ega_table) {
     EXPECT_EQ(palettes.ega_palette[0], 0xFF000000u);
     EXPECT_EQ(palettes.ega_palette[20], 0xFFAA5500u);
     EXPECT_EQ(palettes.ega_palette[56], 0xFF555555u);
     EXPECT_EQ(palettes.ega_palette[63], 0xFFFFFFFFu);
-    EXPECT_EQ(palettes.mode10_colour_table[3], 0x808080u);
-    EXPECT_EQ(palettes.mode10_colour_table[10], 0x808080u);
-    EXPECT_EQ(palettes.mode10_colour_table[17], 0xFFFFFFu);
 }
 
 TEST_F(screen_test, new_image_palettes_by_mode) {

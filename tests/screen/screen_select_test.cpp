@@ -2,7 +2,7 @@
 
 #include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
 #include "runtime/screen/fonts.h"
@@ -261,7 +261,7 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
          {exit_case{"exit began first", true}, exit_case{"exit began during the wait", false}}) {
         SCOPED_TRACE(c.name);
         frame_sync.display_loop_started.store(0);
-        reset_state(hook);
+        reset_state(program_flags);
         reset_state(errors);
         hold_reset(frame_sync.frame_build_hold);
         screen_startup();
@@ -270,7 +270,7 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
         frame_sync.display_loop_running.store(1); // still running, but only the exit sequence
         // As the display loop's exit sequence does: the flag, then the hold abandoned.
         const auto begin_exit = [] {
-            hook.exit_in_progress.store(1);
+            program_flags.exit_in_progress.store(1);
             hold_abandon(frame_sync.frame_build_hold);
         };
         if (c.exit_before_change) begin_exit();
@@ -278,14 +278,15 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
         if (!c.exit_before_change) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             EXPECT_EQ(frame_sync.frame_build_hold.state.load(), hold_requested);
-            EXPECT_EQ(hook.stopped_threads.load() & stopped_program_parked, 0u);
+            EXPECT_EQ(program_flags.stopped_threads.load() & stopped_program_parked, 0u);
             begin_exit();
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((hook.stopped_threads.load() & stopped_program_parked) == 0 &&
+        while ((program_flags.stopped_threads.load() & stopped_program_parked) == 0 &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(hook.stopped_threads.load() & stopped_program_parked, stopped_program_parked)
+        EXPECT_EQ(program_flags.stopped_threads.load() & stopped_program_parked,
+                  stopped_program_parked)
             << "the program thread hangs in the hold";
         program.detach(); // a parked thread never returns
         EXPECT_EQ(pages.display_page_index,
@@ -294,7 +295,7 @@ TEST_F(screen_test, screen_change_parks_when_the_process_ends_instead_of_waiting
     frame_sync.display_loop_running.store(0);
     frame_sync.display_loop_started.store(0);
     hold_reset(frame_sync.frame_build_hold);
-    reset_state(hook);
+    reset_state(program_flags);
     reset_state(errors);
 }
 

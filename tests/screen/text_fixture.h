@@ -5,7 +5,7 @@
 
 #include "runtime/base/module_state.h"
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/text_print.h"
@@ -153,7 +153,7 @@ class text_print_fixture : public ::testing::Test {
                     sizeof font_tables.glyph_table_8x16);
         text_output.control_characters_off = 0;
         reset_state(errors);
-        reset_state(hook);
+        reset_state(program_flags);
     }
 
     static void print(const std::string& text, int32_t line_end) {

@@ -6,6 +6,7 @@
 #include "runtime/core/command_requests.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"
+#include "runtime/display/pacing.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
 
@@ -81,7 +82,7 @@ void window_host_run(int argc, char** argv) {
     for (;;) {
         // A presentation's pace while the picture is drawn; once the prompt waits, each
         // frame build is taken at once, so that Enter comes before the prompt's first poll.
-        platform::sleep_ms(watch.phase == 0 ? 16 : 1);
+        platform::sleep_ms(watch.phase == 0 ? redisplay_interval_ms : prompt_frame_poll_ms);
         int32_t slot = snapshot_step(&watch);
         if (slot < 0) continue;
         const software_frame& frame = frames.frame_store[slot];

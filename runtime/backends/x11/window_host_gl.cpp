@@ -9,8 +9,9 @@
 #include "runtime/backends/x11/x11_session.h"
 #include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 #include "runtime/display/hardware_images.h"
+#include "runtime/display/pacing.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
@@ -140,10 +141,7 @@ void redisplay_timer(int) {
     drain_window_messages();
     desktop_scale_follow();
     glutPostRedisplay();
-    const double rate = presentation.display_rate;
-    int interval = rate >= 1.0 ? static_cast<int>(1000.0 / rate) : 1000;
-    if (interval <= 0) interval = 1;
-    glutTimerFunc(static_cast<unsigned>(interval), redisplay_timer, 0);
+    glutTimerFunc(static_cast<unsigned>(redisplay_interval_ms), redisplay_timer, 0);
 }
 
 void reshape_callback(int width, int height) {

@@ -18,16 +18,13 @@ enum : uint32_t {
 };
 // Bit of program_paused: held by the pause key.
 enum : uint8_t { paused_by_pause_key = 1 };
-// Bits of close_request.
-enum : uint32_t {
-    close_by_window = 1,   // the window's close button
-    close_by_stop_key = 2, // the stop key while the program handles closing itself
-};
+// Bit of close_request: the window's close button.
+enum : uint32_t { close_by_window = 1 };
 
 // The flags between the program thread and the threads that stop, pause and end it. Every
 // field is atomic: it is written on one thread and read on another, with release stores and
 // acquire loads unless a field says otherwise.
-struct hook_state {
+struct program_flags_state {
     // Set by whoever wants the hook run after this statement (raise_error, key traps and
     // pause on the main thread, the timer thread); cleared by the hook. Compiled code reads
     // it relaxed (hook_requested).
@@ -44,19 +41,16 @@ struct hook_state {
     // The program has finished or the stop key was pressed: set by the program thread or
     // key_down; the display loop reads it.
     std::atomic<uint8_t> stop_request{0};
-    // A request to close: close_by_window (the window message hook), close_by_stop_key
-    // (key_down), both on the window thread. The display loop ends the process on it.
+    // A request to close: close_by_window, set by the window message hook on the window
+    // thread. The display loop ends the process on it.
     std::atomic<uint32_t> close_request{0};
-    // Non-zero while the program handles closing itself; written by the program thread
-    // (the end prompt clears it), read by key_down and the display loop.
-    std::atomic<int32_t> close_handled_by_program{0};
 };
-extern hook_state hook;
+extern program_flags_state program_flags;
 
 // Tests: the start values, stored field by field with atomic stores. Program threads that
-// earlier tests parked keep reading exit_in_progress, so the hook is never rebuilt under
+// earlier tests parked keep reading exit_in_progress, so the flags are never rebuilt under
 // them; chosen over the generic reset_state by overload resolution.
-void reset_state(hook_state& state);
+void reset_state(program_flags_state& state);
 
 // Sets a bit of stopped_threads and wakes the display loop's wait for them.
 void note_stopped(uint32_t bit);
@@ -75,12 +69,17 @@ void hold_wait_or_park(hold_word& hold, const std::atomic<int32_t>* worker_runni
 
 // Checked by compiled code after every statement. Relaxed is enough here: a set request
 // leads into statement_hook, whose own acquire loads see what the requester published.
-inline bool hook_requested() { return hook.hook_request.load(std::memory_order_relaxed) != 0; }
+inline bool hook_requested() {
+    return program_flags.hook_request.load(std::memory_order_relaxed) != 0;
+}
 
 // The pause key holds the program (program_paused).
 inline bool paused_by_key() {
-    return (hook.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) != 0;
+    return (program_flags.program_paused.load(std::memory_order_acquire) & paused_by_pause_key) !=
+           0;
 }
 
 // The display loop has begun to end the process (exit_in_progress).
-inline bool exiting() { return hook.exit_in_progress.load(std::memory_order_acquire) != 0; }
+inline bool exiting() {
+    return program_flags.exit_in_progress.load(std::memory_order_acquire) != 0;
+}

@@ -1,20 +1,20 @@
 // The program-thread flags and the park.
-#include "runtime/core/hook.h"
+#include "runtime/core/program_flags.h"
 
 #include "runtime/platform/platform.h"
 
-hook_state hook;
+program_flags_state program_flags;
 
 void note_stopped(uint32_t bit) {
-    hook.stopped_threads.fetch_or(bit, std::memory_order_acq_rel);
-    hook.stopped_threads.notify_all();
+    program_flags.stopped_threads.fetch_or(bit, std::memory_order_acq_rel);
+    program_flags.stopped_threads.notify_all();
 }
 
 void wait_for_stopped_threads() {
     constexpr uint32_t both = stopped_program_parked | stopped_timer_ended;
-    for (uint32_t seen = hook.stopped_threads.load(std::memory_order_acquire); seen != both;
-         seen = hook.stopped_threads.load(std::memory_order_acquire))
-        hook.stopped_threads.wait(seen, std::memory_order_acquire);
+    for (uint32_t seen = program_flags.stopped_threads.load(std::memory_order_acquire);
+         seen != both; seen = program_flags.stopped_threads.load(std::memory_order_acquire))
+        program_flags.stopped_threads.wait(seen, std::memory_order_acquire);
 }
 
 void park_program_thread() {
@@ -31,8 +31,8 @@ void hold_wait_or_park(hold_word& hold, const std::atomic<int32_t>* worker_runni
         park_program_thread();
 }
 
-void reset_state(hook_state& state) {
-    const hook_state start;
+void reset_state(program_flags_state& state) {
+    const program_flags_state start;
     const auto restore = [](auto& field, const auto& start_value) {
         field.store(start_value.load(std::memory_order_relaxed), std::memory_order_release);
     };
@@ -42,5 +42,4 @@ void reset_state(hook_state& state) {
     restore(state.stopped_threads, start.stopped_threads);
     restore(state.stop_request, start.stop_request);
     restore(state.close_request, start.close_request);
-    restore(state.close_handled_by_program, start.close_handled_by_program);
 }

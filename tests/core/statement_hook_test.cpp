@@ -7,11 +7,11 @@ namespace {
 using statement_hook_test = lifecycle_test;
 
 TEST_F(statement_hook_test, with_nothing_to_do_clears_the_request_and_answers_no_retry) {
-    hook.hook_request.store(1);
+    program_flags.hook_request.store(1);
     EXPECT_FALSE(statement_hook(5));
-    EXPECT_EQ(hook.hook_request.load(), 0);
+    EXPECT_EQ(program_flags.hook_request.load(), 0);
     EXPECT_TRUE(headless::shown_boxes().empty());
-    EXPECT_EQ(hook.stopped_threads.load(), 0u);
+    EXPECT_EQ(program_flags.stopped_threads.load(), 0u);
 }
 
 TEST_F(statement_hook_test, reports_a_pending_error_with_the_line_and_goes_on) {
@@ -63,8 +63,8 @@ TEST_F(statement_hook_test, program_error_handler_replaces_the_dialog_and_may_as
 }
 
 TEST_F(statement_hook_test, holds_the_program_while_paused) {
-    hook.program_paused.store(1);
-    hook.hook_request.store(1);
+    program_flags.program_paused.store(1);
+    program_flags.hook_request.store(1);
     std::atomic<bool> returned{false};
     std::thread program([&] {
         statement_hook(3);
@@ -73,7 +73,7 @@ TEST_F(statement_hook_test, holds_the_program_while_paused) {
     platform::sleep_ms(100);
     EXPECT_FALSE(returned.load());
     // Only bit 0 holds the program.
-    hook.program_paused.store(2);
+    program_flags.program_paused.store(2);
     EXPECT_TRUE(wait_until([&] { return returned.load(); }));
     if (returned.load())
         program.join();
@@ -82,27 +82,27 @@ TEST_F(statement_hook_test, holds_the_program_while_paused) {
 }
 
 TEST_F(statement_hook_test, parks_when_the_process_is_ending) {
-    hook.exit_in_progress.store(1);
+    program_flags.exit_in_progress.store(1);
     raise_error(error_illegal_function_call); // never reported once the process is ending
     EXPECT_TRUE(parks([] { statement_hook(8); }));
     EXPECT_TRUE(headless::shown_boxes().empty());
-    EXPECT_EQ(hook.stop_request.load(), 0);
+    EXPECT_EQ(program_flags.stop_request.load(), 0);
 }
 
 TEST_F(statement_hook_test, closing_the_window_during_a_pause_parks) {
-    hook.program_paused.store(1);
+    program_flags.program_paused.store(1);
     std::thread program([] { statement_hook(2); });
     platform::sleep_ms(50);
     EXPECT_FALSE(program_thread_parked());
-    hook.exit_in_progress.store(1);
+    program_flags.exit_in_progress.store(1);
     EXPECT_TRUE(wait_until(program_thread_parked));
     program.detach();
 }
 
 TEST_F(statement_hook_test, parked_thread_marks_only_its_own_bit) {
-    hook.stopped_threads.store(stopped_timer_ended);
+    program_flags.stopped_threads.store(stopped_timer_ended);
     EXPECT_TRUE(parks([] { park_program_thread(); }));
-    EXPECT_EQ(hook.stopped_threads.load(), stopped_program_parked | stopped_timer_ended);
+    EXPECT_EQ(program_flags.stopped_threads.load(), stopped_program_parked | stopped_timer_ended);
 }
 
 } // namespace
