@@ -3,8 +3,8 @@
 #include "runtime/backends/x11/window_host_gl.h"
 
 #include "runtime/backends/x11/desktop_scale_watch.h"
+#include "runtime/backends/x11/event_intercept.h"
 #include "runtime/backends/x11/window_manager.h"
-#include "runtime/backends/x11/wire_hook.h"
 #include "runtime/backends/x11/x11_session.h"
 #include "runtime/core/command_requests.h"
 #include "runtime/core/hook.h"
@@ -37,10 +37,10 @@ struct window_host_state {
 };
 window_host_state host;
 
-// Messages the wire hook caught, in the order they arrived, before anything that could
+// Messages the event intercept caught, in the order they arrived, before anything that could
 // depend on them.
 void drain_window_messages() {
-    wire_hook_drain(window_host_gl.window_message_target ? window_host_gl.window_message_target
+    intercept_drain(window_host_gl.window_message_target ? window_host_gl.window_message_target
                                                          : window_message_hook);
 }
 
@@ -177,7 +177,7 @@ void window_host_run(int argc, char** argv) {
     // The close button must not destroy the window: the hook turns it into a request.
     const Window window = glXGetCurrentDrawable();
     x11_session.x11_program_window.store(window, std::memory_order_release);
-    wire_hook_install(glXGetCurrentDisplay(), window);
+    intercept_install(glXGetCurrentDisplay(), window);
     window_manager_watch(glXGetCurrentDisplay(), window);
     desktop_scale_watch(glXGetCurrentDisplay());
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);

@@ -389,7 +389,7 @@ int lock_group(char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::use_backend(x11_backend());
+    platform::use_backend(x11::backend());
     const char* action = argc > 1 ? argv[1] : "";
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();
