@@ -3,4 +3,4 @@
 #include "runtime/backends/x11/x11_backend.h"
 #include "runtime/lifecycle/startup.h"
 
-int main(int argc, char** argv) { runtime_main(argc, argv, mandelbrot_program, x11_backend()); }
+int main(int argc, char** argv) { runtime_main(argc, argv, mandelbrot_program, x11::backend()); }

@@ -1,6 +1,6 @@
 // Hardware images: textures that hold a picture for the presentation, numbered by the
-// hardware-image handle list. Start-up creates the list (the X11 host too, when none
-// exists); the OpenGL side fills it.
+// hardware-image handle list. Start-up creates the list; the OpenGL side (runtime/gl/)
+// fills it.
 // Threads: the window thread alone adds, removes and looks up items.
 #pragma once
 
@@ -17,12 +17,11 @@ struct hardware_image {
     int32_t wrap_cache;   // -1 none yet, 0 clamp
 };
 
-// Created by start-up before the window thread runs; the X11 host sets the flags on the
-// window thread. framebuffer_available is read there; nothing reads window_created.
+// Created by start-up before the window thread runs; the OpenGL side sets and reads the
+// flag on the window thread.
 struct hardware_images_state {
     // The window thread adds and removes items (the list locks itself).
     handle_list* hardware_image_list = nullptr;
-    int32_t window_created = 0;        // 1 once the window exists
     int32_t framebuffer_available = 0; // 1 when the OpenGL driver can render to textures
 };
 extern hardware_images_state hardware_images;

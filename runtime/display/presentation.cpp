@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 presentation_state presentation;
@@ -285,8 +284,8 @@ presentation_plan plan_presentation(bool paused, bool exposed, bool resize_answe
     const software_frame& frame = frames.frame_store[plan.choice.slot];
     const int32_t fw = frame.width, fh = frame.height;
     plan.pixels = frame.pixels;
-    plan.frame_width = p.presented_width = fw;
-    plan.frame_height = p.presented_height = fh;
+    plan.frame_width = fw;
+    plan.frame_height = fh;
     if (p.window_resize_pending != 0 && resize_answered) note_resize_answered();
     plan.window = plan_window(fw, fh, now_ms);
     plan.window_width = p.window_width;
@@ -327,27 +326,4 @@ textured_quad make_textured_quad(const destination_rectangle& d, pixel_rectangle
     const int32_t x1 = m.x1, y1 = m.y1, x2 = m.x2 + 1, y2 = m.y2 + 1;
     return textured_quad{{x1, y1, x2, y1, x1, y2, x1, y2, x2, y1, x2, y2},
                          {s1, t1, s2, t1, s1, t2, s1, t2, s2, t1, s2, t2}};
-}
-
-int32_t next_power_of_two(int32_t n) {
-    int32_t p = 1;
-    while (p < n && p < (1 << 30))
-        p <<= 1;
-    return p;
-}
-
-void pad_pixels(const uint32_t* source, int32_t w, int32_t h, uint32_t* target, int32_t tw,
-                int32_t th) {
-    const auto row_bytes = static_cast<size_t>(w) * sizeof(uint32_t);
-    for (int32_t y = 0; y < h; ++y) {
-        uint32_t* row = target + static_cast<size_t>(y) * static_cast<size_t>(tw);
-        std::memcpy(row, source + static_cast<size_t>(y) * static_cast<size_t>(w), row_bytes);
-        if (tw != w) row[w] = row[w - 1];
-    }
-    if (th != h) {
-        const size_t words = static_cast<size_t>(tw != w ? w + 1 : w);
-        std::memcpy(target + static_cast<size_t>(h) * static_cast<size_t>(tw),
-                    target + static_cast<size_t>(h - 1) * static_cast<size_t>(tw),
-                    words * sizeof(uint32_t));
-    }
 }

@@ -1,8 +1,7 @@
 // Presentation state shared by the window side: the full-screen cycle, the window words,
 // which frame a presentation shows and whether it draws at all, the destination rectangle
 // and the geometry of drawing a frame into the window. Pure logic, no window system; the
-// OpenGL side is in the X11 backend
-// (runtime/backends/x11/).
+// OpenGL side is in runtime/gl/.
 // Threads: window thread only (full_screen_cycle is called from key_down on that thread);
 // plan_presentation shares the frame store with the builder through frames.h.
 #pragma once
@@ -44,9 +43,6 @@ struct presentation_state {
     // 1: the window's picture must be drawn again although no newer frame came: set by a
     // reshape, a full-screen change and an uncovered part of the window.
     int32_t redraw_needed = 0;
-    int32_t presented_width = 0; // size of the frame drawn last
-    int32_t presented_height = 0;
-    double display_rate = 60.0; // redisplay requests per second
 };
 extern presentation_state presentation;
 
@@ -141,10 +137,3 @@ struct textured_quad {
 };
 textured_quad make_textured_quad(const destination_rectangle& d, pixel_rectangle dst,
                                  pixel_rectangle src, int32_t tw, int32_t th);
-
-// Smallest power of two not below n (n >= 1).
-int32_t next_power_of_two(int32_t n);
-// Copies a w x h image into a tw x th buffer, repeating the last column and row once
-// beside it where the buffer is larger.
-void pad_pixels(const uint32_t* source, int32_t w, int32_t h, uint32_t* target, int32_t tw,
-                int32_t th);

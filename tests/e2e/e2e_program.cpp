@@ -91,4 +91,4 @@ void e2e_program() {
 
 } // namespace
 
-int main(int argc, char** argv) { runtime_main(argc, argv, e2e_program, x11_backend()); }
+int main(int argc, char** argv) { runtime_main(argc, argv, e2e_program, x11::backend()); }

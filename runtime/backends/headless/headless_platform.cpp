@@ -1,6 +1,6 @@
 // Headless implementation of the platform interface.
 #include "runtime/backends/headless/headless.h"
-#include "runtime/backends/headless/snapshot.h"
+#include "runtime/backends/headless/window_host_headless.h"
 
 #include <array>
 #include <cstdio>

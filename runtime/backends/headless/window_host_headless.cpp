@@ -1,8 +1,8 @@
 // Headless window host: presents frames in memory, saves the picture that stands with the
 // end prompt as a PNG and then presses Enter as a user would. The display loop ends the
 // process once the program has stopped.
+#include "runtime/backends/headless/window_host_headless.h"
 #include "runtime/backends/headless/png_writer.h"
-#include "runtime/backends/headless/snapshot.h"
 #include "runtime/core/command_requests.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frames.h"

@@ -3,7 +3,7 @@
 #include "runtime/backends/x11/desktop_scale_watch.h"
 
 #include "runtime/backends/x11/desktop_scale.h"
-#include "runtime/backends/x11/wire_hook.h"
+#include "runtime/backends/x11/event_intercept.h"
 #include "runtime/backends/x11/x11_session.h"
 #include "runtime/display/presentation.h"
 
@@ -201,10 +201,10 @@ void desktop_scale_watch(Display* display) {
     watch.display = display;
     watch.root = DefaultRootWindow(display);
     watch.atoms = intern_atoms(display);
-    wire_hook_handle(display, PropertyNotify, on_property);
-    wire_hook_handle(display, ClientMessage, on_manager);
-    wire_hook_handle(display, DestroyNotify, on_destroy);
-    wire_hook_handle(display, ConfigureNotify, on_root_configure);
+    intercept_event(display, PropertyNotify, on_property);
+    intercept_event(display, ClientMessage, on_manager);
+    intercept_event(display, DestroyNotify, on_destroy);
+    intercept_event(display, ConfigureNotify, on_root_configure);
     XWindowAttributes attributes{};
     const long mask = XGetWindowAttributes(display, watch.root, &attributes) != 0
                           ? attributes.your_event_mask

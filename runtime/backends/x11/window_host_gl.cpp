@@ -1,23 +1,20 @@
-// The window side of start-up (window library, window, GLEW, callbacks, event loop) and
-// the presentation of the newest software frame through OpenGL.
+// The window side of start-up (window library, window, callbacks, event loop) and the
+// presentation of the newest software frame, drawn by runtime/gl/.
 #include "runtime/backends/x11/window_host_gl.h"
 
 #include "runtime/backends/x11/desktop_scale_watch.h"
-#include "runtime/backends/x11/hardware_image.h"
+#include "runtime/backends/x11/event_intercept.h"
 #include "runtime/backends/x11/window_manager.h"
-#include "runtime/backends/x11/wire_hook.h"
 #include "runtime/backends/x11/x11_session.h"
 #include "runtime/core/command_requests.h"
 #include "runtime/core/error.h"
 #include "runtime/core/program_flags.h"
-#include "runtime/display/hardware_images.h"
 #include "runtime/display/pacing.h"
 #include "runtime/display/presentation.h"
+#include "runtime/gl/gl_presentation.h"
+#include "runtime/gl/gl_textures.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/platform/platform.h"
-
-// GLEW must come before every other OpenGL header.
-#include <GL/glew.h>
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -35,19 +32,17 @@ constexpr int32_t start_frame_width = 640;
 constexpr int32_t start_frame_height = 400;
 
 struct window_host_state {
-    int32_t software_screen_hardware_frame = 0; // texture of the shown frame
-    int32_t bar_texture = 0;                    // 1 x 1 black, made on first need
-    int32_t busy = 0;                           // display_callback is running
+    int32_t busy = 0; // display_callback is running
     // Answers to the pending size request count from this request serial on; the start
     // window's size is answered by its first reshape alone.
     uint64_t resize_mark = UINT64_MAX;
 };
 window_host_state host;
 
-// Messages the wire hook caught, in the order they arrived, before anything that could
+// Messages the event intercept caught, in the order they arrived, before anything that could
 // depend on them.
 void drain_window_messages() {
-    wire_hook_drain(window_host_gl.window_message_target ? window_host_gl.window_message_target
+    intercept_drain(window_host_gl.window_message_target ? window_host_gl.window_message_target
                                                          : window_message_hook);
 }
 
@@ -75,7 +70,7 @@ void on_glut_error(const char* format, va_list args) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
     const std::string message = text + std::strspn(text, " ");
-    if (hardware_images.window_created == 0)
+    if (x11_session.x11_program_window.load(std::memory_order_acquire) == 0)
         report_no_window("no OpenGL window on the X display " + display_quoted() +
                          " (freeglut: " + message + ")");
     else
@@ -84,51 +79,22 @@ void on_glut_error(const char* format, va_list args) {
     platform::process_exit(1);
 }
 
-// Carries out one presentation as planned: the size request and full-screen entry, the
-// frame's texture, the bars, the swap. While paused the plan shows the frame the window
-// showed before, so the window keeps its last picture.
-void carry_out(const presentation_plan& plan) {
-    if (plan.choice.draw == 0) return;
-    const int32_t fw = plan.frame_width, fh = plan.frame_height;
-    if (plan.window.reshape != 0) {
-        glutReshapeWindow(plan.window.width, plan.window.height);
-        // Asked for at once, and out of the maximised state, which would keep the size.
-        host.resize_mark = window_manager_request_size(plan.window.width, plan.window.height);
-        glutPostRedisplay();
-    }
-    if (plan.window.full_screen != 0) glutFullScreen();
-
-    const destination_rectangle& d = plan.destination;
-    select_window_target(plan.window_width, plan.window_height);
-    int32_t& texture = host.software_screen_hardware_frame;
-    if (plan.choice.is_new != 0 && texture != 0) free_hardware_img(texture);
-    if (plan.choice.is_new != 0 || texture == 0)
-        texture = create_hardware_image(fw, fh, plan.pixels, 0);
-    if (texture == 0) {
-        alert_box("Invalid software_screen_hardware_frame!!");
-    } else if (hardware_image_get(texture) == nullptr) {
-        alert_box("Invalid software_screen_hardware_frame!");
-    } else {
-        draw_hardware_image(d, {0, 0, fw - 1, fh - 1}, texture, {0, 0, fw - 1, fh - 1}, false,
-                            d.smooth != 0);
-        submit_triangles();
-    }
-    if (plan.bar_count > 0) {
-        if (host.bar_texture == 0) {
-            const uint32_t black = 0;
-            host.bar_texture = create_hardware_image(1, 1, &black, 0);
-        }
-        for (int32_t i = 0; i < plan.bar_count; ++i)
-            draw_hardware_image(d, plan.bars[i], host.bar_texture, {0, 0, 0, 0}, false, false);
-        submit_triangles();
-    }
-    glutSwapBuffers();
+// The window library's part of a presentation.
+void request_window_size(int32_t width, int32_t height) {
+    glutReshapeWindow(width, height);
+    // Asked for at once, and out of the maximised state, which would keep the size.
+    host.resize_mark = window_manager_request_size(width, height);
+    glutPostRedisplay();
 }
+void enter_full_screen() { glutFullScreen(); }
+void swap_buffers() { glutSwapBuffers(); }
+constexpr gl_window_calls window_calls = {request_window_size, enter_full_screen, swap_buffers};
 
 void present() {
     carry_out(plan_presentation(paused_by_key(), window_take_exposure(),
                                 window_manager_answered(host.resize_mark),
-                                platform::millisecond_clock()));
+                                platform::millisecond_clock()),
+              window_calls);
 }
 
 } // namespace
@@ -196,7 +162,6 @@ int window_host_preflight(int argc, char** argv) {
 void window_host_run(int argc, char** argv) {
     // Several threads use Xlib: its locking must be on before the first connection.
     x11_threads_init();
-    hardware_images_startup();
     glutInitErrorFunc(on_glut_error);
     // The scale sizes the first window; it is read on the display the window opens on.
     desktop_scale_read_at_start();
@@ -210,18 +175,15 @@ void window_host_run(int argc, char** argv) {
         platform::process_exit(1);
     }
     glutCreateWindow("Untitled");
-    hardware_images.window_created = 1;
     // The close button must not destroy the window: the hook turns it into a request.
     const Window window = glXGetCurrentDrawable();
     x11_session.x11_program_window.store(window, std::memory_order_release);
-    wire_hook_install(glXGetCurrentDisplay(), window);
+    intercept_install(glXGetCurrentDisplay(), window);
     window_manager_watch(glXGetCurrentDisplay(), window);
     desktop_scale_watch(glXGetCurrentDisplay());
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
 
-    if (const GLenum error = glewInit(); error != GLEW_OK)
-        alert_box(reinterpret_cast<const char*>(glewGetErrorString(error)));
-    if (glewIsSupported("GL_EXT_framebuffer_object")) hardware_images.framebuffer_available = 1;
+    gl_startup();
 
     glutDisplayFunc(display_callback);
     glutTimerFunc(8, redisplay_timer, 0);

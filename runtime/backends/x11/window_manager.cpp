@@ -3,7 +3,7 @@
 // window and that an Expose came, and pass the events on unchanged.
 #include "runtime/backends/x11/window_manager.h"
 
-#include "runtime/backends/x11/wire_hook.h"
+#include "runtime/backends/x11/event_intercept.h"
 
 #include <atomic>
 
@@ -51,8 +51,8 @@ void window_manager_watch(Display* display, Window window) {
     watch.net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
     watch.maximised_vertically = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     watch.maximised_horizontally = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    wire_hook_handle(display, ConfigureNotify, on_configure_notify);
-    wire_hook_handle(display, Expose, on_expose);
+    intercept_event(display, ConfigureNotify, on_configure_notify);
+    intercept_event(display, Expose, on_expose);
 }
 
 uint64_t window_manager_request_size(int32_t width, int32_t height) {

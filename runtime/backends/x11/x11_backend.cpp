@@ -3,14 +3,16 @@
 
 #include "runtime/backends/x11/x11_session.h"
 
-const platform::backend& x11_backend() {
+namespace x11 {
+
+const platform::backend& backend() {
     static const platform::backend services = {
         "x11",
-        x11::message_box,
-        x11::key_state,
-        x11::lock_toggled,
-        x11::window_host_preflight,
-        x11::window_host_run,
+        message_box,
+        key_state,
+        lock_toggled,
+        window_host_preflight,
+        window_host_run,
         platform::posix_millisecond_clock,
         platform::posix_read_wall_clock,
         platform::posix_local_time_of_day_ms,
@@ -18,3 +20,5 @@ const platform::backend& x11_backend() {
     };
     return services;
 }
+
+} // namespace x11

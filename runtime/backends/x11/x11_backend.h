@@ -5,4 +5,6 @@
 
 #include "runtime/platform/platform.h"
 
-const platform::backend& x11_backend();
+namespace x11 {
+const platform::backend& backend();
+} // namespace x11

@@ -1,5 +1,5 @@
 #include "runtime/backends/headless/png_writer.h"
-#include "runtime/backends/headless/snapshot.h"
+#include "runtime/backends/headless/window_host_headless.h"
 #include "runtime/base/module_state.h"
 #include "runtime/display/display_loop.h"
 #include "tests/display/frame_test_support.h"

@@ -39,7 +39,9 @@
 #include "runtime/backends/x11/window_host_gl.h"
 #include "runtime/backends/x11/x11_backend.h"
 #include "runtime/backends/x11/x11_session.h"
+#include "runtime/core/handle_list.h"
 #include "runtime/display/frames.h"
+#include "runtime/display/hardware_images.h"
 #include "runtime/display/presentation.h"
 #include "runtime/input/key_buffer.h"
 #include "runtime/input/keyboard.h"
@@ -117,6 +119,9 @@ std::vector<uint32_t> frame_pixels;
     frames.frame_store[0] =
         software_frame{frame_ready, 1, frame_pixels.data(), 640, 480, 640 * 480 * 4};
     frames.latest_frame_stamp.store(1);
+    // Start-up's part that the window host needs.
+    hardware_images.hardware_image_list =
+        list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
     platform::window_host_run(argc, argv);
 }
 
@@ -384,7 +389,7 @@ int lock_group(char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::use_backend(x11_backend());
+    platform::use_backend(x11::backend());
     const char* action = argc > 1 ? argv[1] : "";
     if (std::strcmp(action, "box") == 0 && argc == 5) return show_box(argv);
     if (std::strcmp(action, "keystate") == 0) return print_key_state();

@@ -1,9 +1,10 @@
 // Textures of hardware images and the triangle batch that draws them. State changes go
 // through caches so that a redraw of the same frame issues almost no GL calls.
-#include "runtime/backends/x11/hardware_image.h"
+#include "runtime/gl/gl_textures.h"
 
 #include "runtime/core/error.h"
 #include "runtime/core/handle_list.h"
+#include "runtime/gl/texture_padding.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -99,10 +100,7 @@ void apply_image_state(hardware_image& image, bool blend, bool smooth) {
 
 } // namespace
 
-void hardware_images_startup() {
-    if (hardware_images.hardware_image_list == nullptr)
-        hardware_images.hardware_image_list =
-            list_new_locked(static_cast<int32_t>(sizeof(hardware_image)));
+void gl_textures_startup() {
     gl.target_width = gl.target_height = 0;
     gl.projection_ready = 0;
     gl.texture_known = 0;
@@ -115,7 +113,7 @@ hardware_image* hardware_image_get(int32_t handle) {
     return static_cast<hardware_image*>(list_get(hardware_images.hardware_image_list, handle));
 }
 
-int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels, int32_t) {
+int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels) {
     const int32_t handle = list_add(hardware_images.hardware_image_list);
     hardware_image* image = hardware_image_get(handle);
     if (image == nullptr) return 0;

@@ -1,7 +1,7 @@
-// Wire-to-event hook: the events are recognised as Xlib converts them from the wire and
+// Event intercept: the events are recognised as Xlib converts them from the wire and
 // queued there; the close request and the keys are dropped, so the window library never
 // sees them.
-#include "runtime/backends/x11/wire_hook.h"
+#include "runtime/backends/x11/event_intercept.h"
 
 #include "runtime/input/key_adaptation.h"
 
@@ -49,7 +49,7 @@ constexpr std::array<wire_proc, LASTEvent> procs_by_type =
 
 enum class event_kind : uint8_t { close, key, keymap };
 
-struct hook_event {
+struct intercepted_event {
     event_kind kind = event_kind::close;
     XKeyEvent key{};             // kind key
     std::array<char, 32> keys{}; // kind keymap: one bit per keycode
@@ -59,31 +59,31 @@ constexpr uint32_t queue_size = 256;
 
 // Everything the hook reads is set before it is installed; the hook itself only touches
 // the queue.
-struct window_hook_state {
+struct event_intercept_state {
     Display* display = nullptr;
     Window window = 0;
     Atom protocols = None;
     Atom delete_window = None;
     // Single producer (the hook, serialised by the display lock), single consumer.
-    std::array<hook_event, queue_size> queue{};
+    std::array<intercepted_event, queue_size> queue{};
     std::atomic<uint32_t> head{0};
     std::atomic<uint32_t> tail{0};
 };
-window_hook_state window_hook;
+event_intercept_state event_intercept;
 
 // A full queue drops the event; the window thread drains it every few milliseconds.
-void push(const hook_event& e) {
-    const uint32_t h = window_hook.head.load(std::memory_order_relaxed);
-    if (h - window_hook.tail.load(std::memory_order_acquire) >= queue_size) return;
-    window_hook.queue[h % queue_size] = e;
-    window_hook.head.store(h + 1, std::memory_order_release);
+void push(const intercepted_event& e) {
+    const uint32_t h = event_intercept.head.load(std::memory_order_relaxed);
+    if (h - event_intercept.tail.load(std::memory_order_acquire) >= queue_size) return;
+    event_intercept.queue[h % queue_size] = e;
+    event_intercept.head.store(h + 1, std::memory_order_release);
 }
 
-bool ours(const XEvent* event) { return event->xany.window == window_hook.window; }
+bool ours(const XEvent* event) { return event->xany.window == event_intercept.window; }
 
 bool on_client_message(const XEvent& event) {
-    if (!ours(&event) || event.xclient.message_type != window_hook.protocols ||
-        static_cast<Atom>(event.xclient.data.l[0]) != window_hook.delete_window)
+    if (!ours(&event) || event.xclient.message_type != event_intercept.protocols ||
+        static_cast<Atom>(event.xclient.data.l[0]) != event_intercept.delete_window)
         return true;
     push({});
     return false;
@@ -91,7 +91,7 @@ bool on_client_message(const XEvent& event) {
 
 bool on_key(const XEvent& event) {
     if (!ours(&event)) return true;
-    hook_event e;
+    intercepted_event e;
     e.kind = event_kind::key;
     e.key = event.xkey;
     push(e);
@@ -101,7 +101,7 @@ bool on_key(const XEvent& event) {
 // Sent after the window gets the keyboard (focus in, also at the end of a window manager's
 // grab); only this window asks for it on this connection.
 bool on_keymap(const XEvent& event) {
-    hook_event e;
+    intercepted_event e;
     e.kind = event_kind::keymap;
     std::memcpy(e.keys.data(), event.xkeymap.key_vector, e.keys.size());
     push(e);
@@ -120,9 +120,9 @@ int modifiers_of(unsigned state) {
     int modifiers = 0;
     if ((state & ShiftMask) != 0) modifiers |= key_modifier_shift;
     if ((state & ControlMask) != 0) modifiers |= key_modifier_ctrl;
-    if ((state & modifier_mask(window_hook.display, XK_Alt_L, Mod1Mask)) != 0)
+    if ((state & modifier_mask(event_intercept.display, XK_Alt_L, Mod1Mask)) != 0)
         modifiers |= key_modifier_alt;
-    if ((state & modifier_mask(window_hook.display, XK_Num_Lock, Mod2Mask)) != 0)
+    if ((state & modifier_mask(event_intercept.display, XK_Num_Lock, Mod2Mask)) != 0)
         modifiers |= key_modifier_num_lock;
     if ((state & LockMask) != 0) modifiers |= key_modifier_caps_lock;
     return modifiers;
@@ -145,7 +145,7 @@ void handle_keymap(const std::array<char, 32>& keys, key_target deliver) {
     for (unsigned keycode = 8; keycode < 256; ++keycode) {
         if ((keys[keycode / 8] & (1 << (keycode % 8))) == 0) continue;
         const KeySym keysym =
-            XkbKeycodeToKeysym(window_hook.display, static_cast<KeyCode>(keycode), 0, 0);
+            XkbKeycodeToKeysym(event_intercept.display, static_cast<KeyCode>(keycode), 0, 0);
         down[static_cast<size_t>(count++)] = {static_cast<uint8_t>(keycode),
                                               static_cast<uint32_t>(keysym)};
     }
@@ -154,7 +154,7 @@ void handle_keymap(const std::array<char, 32>& keys, key_target deliver) {
 
 } // namespace
 
-void wire_hook_handle(Display* display, int event_type, wire_event_handler handler) {
+void intercept_event(Display* display, int event_type, wire_event_handler handler) {
     if (display == nullptr || event_type < 0 || event_type >= LASTEvent) return;
     const auto type = static_cast<size_t>(event_type);
     auto& handlers = wire.handlers[type];
@@ -169,31 +169,31 @@ void wire_hook_handle(Display* display, int event_type, wire_event_handler handl
     if (first) wire.previous[type] = XESetWireToEvent(display, event_type, procs_by_type[type]);
 }
 
-void wire_hook_install(Display* display, Window window) {
-    if (display == nullptr || window_hook.display != nullptr) return;
-    window_hook.display = display;
-    window_hook.window = window;
-    window_hook.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    window_hook.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+void intercept_install(Display* display, Window window) {
+    if (display == nullptr || event_intercept.display != nullptr) return;
+    event_intercept.display = display;
+    event_intercept.window = window;
+    event_intercept.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    event_intercept.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     // A held key repeats as presses alone, as the keyboard translation expects.
     Bool repeat_detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &repeat_detectable);
-    wire_hook_handle(display, ClientMessage, on_client_message);
-    wire_hook_handle(display, KeyPress, on_key);
-    wire_hook_handle(display, KeyRelease, on_key);
-    wire_hook_handle(display, KeymapNotify, on_keymap);
+    intercept_event(display, ClientMessage, on_client_message);
+    intercept_event(display, KeyPress, on_key);
+    intercept_event(display, KeyRelease, on_key);
+    intercept_event(display, KeymapNotify, on_keymap);
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) != 0)
         XSelectInput(display, window,
                      attributes.your_event_mask | FocusChangeMask | KeymapStateMask);
 }
 
-int32_t wire_hook_drain(key_target deliver) {
+int32_t intercept_drain(key_target deliver) {
     int32_t count = 0;
-    uint32_t t = window_hook.tail.load(std::memory_order_relaxed);
-    while (t != window_hook.head.load(std::memory_order_acquire)) {
-        const hook_event e = window_hook.queue[t % queue_size];
-        window_hook.tail.store(++t, std::memory_order_release);
+    uint32_t t = event_intercept.tail.load(std::memory_order_relaxed);
+    while (t != event_intercept.head.load(std::memory_order_acquire)) {
+        const intercepted_event e = event_intercept.queue[t % queue_size];
+        event_intercept.tail.store(++t, std::memory_order_release);
         switch (e.kind) {
         case event_kind::close:
             deliver(window_message_close, 0, 0);

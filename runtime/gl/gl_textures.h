@@ -1,7 +1,7 @@
-// Hardware images: OpenGL textures made from 32-bit pixels, numbered by the hardware-image
-// handle list, and their batched drawing into the window with filtered GL state changes.
-// Threads: window thread only (its GL context is current there); the list is made with its
-// locks although no other thread uses it.
+// Hardware images as OpenGL textures: made from 32-bit pixels, numbered by the hardware-image
+// list that start-up creates, and their batched drawing into the window with filtered GL
+// state changes.
+// Threads: window thread only (its GL context is current there).
 #pragma once
 
 #include "runtime/display/hardware_images.h"
@@ -9,14 +9,12 @@
 
 #include <cstdint>
 
-struct handle_list;
+// Forgets all cached GL state.
+void gl_textures_startup();
 
-// Makes the list unless start-up has, and forgets all cached GL state.
-void hardware_images_startup();
-
-// Uploads pixels (A<<24 | R<<16 | G<<8 | B words) now; flags are not used. Returns the
-// handle, 0 when the list could not grow.
-int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels, int32_t flags);
+// Uploads pixels (A<<24 | R<<16 | G<<8 | B words) now. Returns the handle, 0 when the list
+// could not grow.
+int32_t create_hardware_image(int32_t width, int32_t height, const uint32_t* pixels);
 void free_hardware_img(int32_t handle);
 hardware_image* hardware_image_get(int32_t handle);
 
