@@ -1,5 +1,6 @@
-// The headless window host's presentation: it takes frames like the display callback and
-// picks the first frame built after the program began its end-of-program key wait.
+// The headless window host and its presentation step, which takes frames like the X11
+// display callback and picks the first frame built after the program began its
+// end-of-program key wait.
 // Threads: main thread.
 #pragma once
 

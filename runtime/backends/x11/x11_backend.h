@@ -1,5 +1,5 @@
-// The X11 backend: the real window (freeglut, GLEW, OpenGL), X11 message boxes and key
-// state. The `mandelbrot` executables pass it to runtime_main.
+// The X11 backend: the real window (freeglut; runtime/gl/ draws in it), X11 message boxes
+// and key state. The `mandelbrot` executables pass it to runtime_main.
 // Threads: the table is constant; see platform.h for its services.
 #pragma once
 
