@@ -23,8 +23,19 @@ static_assert(std::numeric_limits<x87_extended>::digits == 64,
 // Nearest integer, ties to even (the processor's rounding mode); out of range, the x87's
 // integer indefinite.
 inline int64_t round_to_integer(x87_extended v) { return std::llrintl(v); }
-// Toward zero.
-inline int64_t truncate_to_integer(x87_extended v) { return static_cast<int64_t>(v); }
+// Toward zero: the x87's own store with the rounding control set to truncate, so that a
+// value out of range gives the integer indefinite too (a C++ cast would be undefined).
+inline int64_t truncate_to_integer(x87_extended v) {
+    uint16_t control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    const auto toward_zero = static_cast<uint16_t>(control | 0x0C00);
+    int64_t result = 0;
+    __asm__ volatile("fldcw %1\n\tfistpll %0\n\tfldcw %2"
+                     : "=m"(result)
+                     : "m"(toward_zero), "m"(control), "t"(v)
+                     : "st");
+    return result;
+}
 #endif
 
 #if defined(MANDEL_HAS_X87) && !defined(MANDEL_SOFT_EXTENDED)

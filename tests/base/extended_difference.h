@@ -1,35 +1,28 @@
 // The software extended type held against the x87, by the 80-bit encodings: every
 // operation and conversion of one set of operands, each mismatch a test failure that shows
-// the operands. Shared by the unit tests and the fuzz target; x86 only, where the x87 is.
+// the operands. Shared by the unit tests and the fuzz target; x86 only, where the x87 is
+// (describe serves everywhere).
 #pragma once
 
 #include "runtime/base/extended.h"
 
-#if defined(MANDEL_HAS_X87)
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <random>
 #include <string>
 
-struct extended_encoding {
-    uint16_t sign_exponent;
-    uint64_t significand;
-};
-
-inline bool operator==(extended_encoding a, extended_encoding b) {
-    return a.sign_exponent == b.sign_exponent && a.significand == b.significand;
-}
-
+// An encoding as sign and exponent, colon, significand, in hexadecimal.
 inline std::string describe(extended_encoding e) {
     char text[32];
     std::snprintf(text, sizeof text, "%04x:%016llx", e.sign_exponent,
                   static_cast<unsigned long long>(e.significand));
     return text;
 }
+
+#if defined(MANDEL_HAS_X87)
+
+#include <gtest/gtest.h>
+
+#include <cstring>
 
 inline x87_extended to_x87(extended_encoding e) {
     unsigned char bytes[sizeof(x87_extended)] = {};
@@ -49,7 +42,7 @@ inline extended_encoding encoding_of(x87_extended v) {
     return e;
 }
 
-inline extended_encoding encoding_of(soft_extended v) { return {v.sign_exponent, v.significand}; }
+inline extended_encoding encoding_of(soft_extended v) { return v.encoding(); }
 
 inline soft_extended to_soft(extended_encoding e) {
     return soft_extended::from_encoding(e.sign_exponent, e.significand);

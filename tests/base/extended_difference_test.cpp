@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <random>
 
 namespace {
 

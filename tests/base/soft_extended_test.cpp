@@ -3,6 +3,7 @@
 // cannot run). Roundings at ties, denormals, overflow, the x87's NaN rules, conversions in
 // and out with single rounding, and the integer indefinite.
 #include "runtime/base/soft_extended.h"
+#include "tests/base/extended_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,11 @@
 
 namespace {
 
-struct encoding {
-    uint16_t sign_exponent;
-    uint64_t significand;
-};
-
-soft_extended value_of(encoding e) {
+soft_extended value_of(extended_encoding e) {
     return soft_extended::from_encoding(e.sign_exponent, e.significand);
 }
 
-std::string text_of(soft_extended v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016llx", v.sign_exponent,
-                  static_cast<unsigned long long>(v.significand));
-    return text;
-}
+std::string text_of(soft_extended v) { return describe(v.encoding()); }
 
 constexpr int64_t indefinite = std::numeric_limits<int64_t>::min();
 
@@ -36,7 +27,7 @@ TEST(soft_extended, arithmetic_gives_the_x87_encodings) {
     struct arithmetic_case {
         const char* what;
         char operation;
-        encoding a, b, result;
+        extended_encoding a, b, result;
     };
     const arithmetic_case cases[] = {
         {"1 + 2^-64: a tie, to the even 1",
@@ -198,7 +189,7 @@ TEST(soft_extended, arithmetic_gives_the_x87_encodings) {
 TEST(soft_extended, conversions_out_round_once) {
     struct conversion_case {
         const char* what;
-        encoding value;
+        extended_encoding value;
         uint32_t float_bits;
         uint64_t double_bits;
         int64_t rounded, truncated;
@@ -349,7 +340,7 @@ TEST(soft_extended, conversions_in_are_exact) {
     struct conversion_case {
         const char* what;
         soft_extended value;
-        encoding expected;
+        extended_encoding expected;
     };
     const conversion_case cases[] = {
         {"float 1", from_float(0x3F800000), {0x3FFF, 0x8000000000000000}},
@@ -384,7 +375,7 @@ TEST(soft_extended, comparisons_leave_nans_unordered) {
     enum order { less, equal, greater, unordered };
     struct comparison_case {
         const char* what;
-        encoding a, b;
+        extended_encoding a, b;
         order expected;
     };
     const comparison_case cases[] = {
