@@ -57,7 +57,8 @@ template <typename number> number square(number v) { return v * v; }
 
 // The variables as the scan holds them. The three on the iteration's chain of dependent
 // steps are widened to the extended format their expressions use, so that they can stay
-// in x87 registers; each still holds a single-precision value.
+// in registers (the x87's, with the processor's type); each still holds a single-precision
+// value.
 template <typename number> struct scan_locals {
     float pic_width, pic_height, xmin, ymin, xmax, ymax, dx, dy;
     float x, y, iter, max_iter, colour;
