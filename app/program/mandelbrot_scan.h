@@ -138,10 +138,9 @@ line_12:
     STORE(dy, (number(l.ymax) - l.ymin) / l.pic_height);
     STATEMENT_END(12, line_12);
 line_14 : {
-    image_handle handle =
-        new_image(static_cast<int32_t>(round_to_integer(number(l.pic_width))),
-                  static_cast<int32_t>(round_to_integer(number(l.pic_height))), 256,
-                  new_image_passed_mode);
+    image_handle handle = new_image(static_cast<int32_t>(round_to_integer(number(l.pic_width))),
+                                    static_cast<int32_t>(round_to_integer(number(l.pic_height))),
+                                    256, new_image_passed_mode);
     select_screen(handle, 0, 0, 0, 0, screen_passed_mode);
 }
     STATEMENT_END(14, line_14);

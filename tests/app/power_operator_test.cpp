@@ -36,8 +36,7 @@ TEST(power_operator, squares_of_floats_equal_the_library_pow) {
         extended got = power_operator(f, 2);
         extended generic = power_operator(static_cast<extended>(f), extended(2));
         ASSERT_TRUE(same_bits(got, want) || (is_nan(want) && is_nan(got))) << "a = " << f;
-        ASSERT_TRUE(same_bits(generic, want) || (is_nan(want) && is_nan(generic)))
-            << "a = " << f;
+        ASSERT_TRUE(same_bits(generic, want) || (is_nan(want) && is_nan(generic))) << "a = " << f;
     }
 }
 
