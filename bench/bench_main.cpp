@@ -176,10 +176,11 @@ void display_pass_sleeps_only(benchmark::State& state) {
 }
 
 BENCHMARK(scan_through_runtime)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(bare_escape_loop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// After the pair above, whose ratio it would otherwise disturb.
 #if defined(MANDEL_HAS_X87) && !defined(MANDEL_SOFT_EXTENDED)
 BENCHMARK(scan_soft_extended)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #endif
-BENCHMARK(bare_escape_loop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(frame_unchanged)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(frame_changed)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(frame_text_one_cell)->Unit(benchmark::kMicrosecond)->MinTime(0.5);

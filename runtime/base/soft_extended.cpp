@@ -90,12 +90,13 @@ soft_extended round_to_format(bool negative, int32_t exponent, wide_word s) {
     return make(negative, exponent, kept);
 }
 
-// The narrower formats' bits, without the sign, of a finite value: the significand rounded
-// to `digits` bits once, denormal below the normal range, infinity above it.
-uint64_t narrow(const soft_extended& v, int digits, int32_t format_bias, int32_t max_field) {
-    int32_t field = v.exponent + format_bias;
-    int shift = 64 - digits;
-    if (field >= max_field) return static_cast<uint64_t>(max_field) << (digits - 1);
+// A binary format's bits, without the sign, of a finite value: the significand rounded
+// once, denormal below the format's normal range, infinity above it.
+uint64_t round_to_binary(const soft_extended& v, binary_format format) {
+    int32_t field = v.exponent + format.bias();
+    int shift = 64 - format.digits;
+    if (field >= static_cast<int32_t>(format.max_field()))
+        return static_cast<uint64_t>(format.max_field()) << format.fraction_bits();
     if (field <= 0) {
         shift += 1 - field;
         field = 0;
@@ -107,11 +108,11 @@ uint64_t narrow(const soft_extended& v, int digits, int32_t format_bias, int32_t
     // The integer bit lands on the exponent's lowest bit: a carry steps the exponent, and a
     // denormal that rounds up becomes the smallest normal.
     const uint64_t exponent_part =
-        field == 0 ? 0 : static_cast<uint64_t>(field - 1) << (digits - 1);
+        field == 0 ? 0 : static_cast<uint64_t>(field - 1) << format.fraction_bits();
     return exponent_part + rounded;
 }
 
-// A finite value from a nonzero significand of `width` bits and the exponent of its lowest bit.
+// A finite value from a nonzero significand and the exponent of its lowest bit.
 soft_extended from_integer_significand(bool negative, uint64_t significand, int32_t lowest) {
     const int shift = __builtin_clzll(significand);
     return make(negative, lowest + 63 - shift, significand << shift);
@@ -165,70 +166,42 @@ extended_encoding soft_extended::encoding() const {
 
 namespace soft_extended_general {
 
-soft_extended from_float_bits(uint32_t bits) {
-    const bool is_negative = (bits >> 31) != 0;
-    const uint32_t field = (bits >> 23) & 0xFFu;
-    const uint64_t fraction = bits & 0x7FFFFFu;
-    if (field == 0xFF) {
+soft_extended from_binary_bits(uint64_t bits, binary_format format) {
+    const bool is_negative = ((bits >> format.sign_bit()) & 1) != 0;
+    const auto field = static_cast<uint32_t>(bits >> format.fraction_bits()) & format.max_field();
+    const uint64_t fraction = bits & ((uint64_t{1} << format.fraction_bits()) - 1);
+    const int to_top = 64 - format.digits;
+    if (field == format.max_field()) {
         if (fraction == 0) return infinity(is_negative);
         return make(is_negative, soft_extended::special_exponent,
-                    integer_bit | quiet_bit | fraction << 40);
+                    integer_bit | quiet_bit | fraction << to_top);
     }
     if (field == 0) {
         if (fraction == 0) return zero(is_negative);
-        return from_integer_significand(is_negative, fraction, -149);
+        return from_integer_significand(is_negative, fraction,
+                                        1 - format.bias() - format.fraction_bits());
     }
-    return make(is_negative, static_cast<int32_t>(field) - 127, integer_bit | fraction << 40);
+    return make(is_negative, static_cast<int32_t>(field) - format.bias(),
+                integer_bit | fraction << to_top);
 }
 
-soft_extended from_double_bits(uint64_t bits) {
-    const bool is_negative = (bits >> 63) != 0;
-    const auto field = static_cast<uint32_t>((bits >> 52) & 0x7FFu);
-    const uint64_t fraction = bits & 0xFFFFFFFFFFFFFull;
-    if (field == 0x7FF) {
-        if (fraction == 0) return infinity(is_negative);
-        return make(is_negative, soft_extended::special_exponent,
-                    integer_bit | quiet_bit | fraction << 11);
-    }
-    if (field == 0) {
-        if (fraction == 0) return zero(is_negative);
-        return from_integer_significand(is_negative, fraction, -1074);
-    }
-    return make(is_negative, static_cast<int32_t>(field) - 1023, integer_bit | fraction << 11);
-}
-
-uint32_t to_float_bits(soft_extended v) {
-    const uint32_t sign = negative(v) ? 0x80000000u : 0u;
+uint64_t to_binary_bits(soft_extended v, binary_format format) {
+    const uint64_t sign = negative(v) ? uint64_t{1} << format.sign_bit() : 0;
+    const uint64_t all_ones = static_cast<uint64_t>(format.max_field()) << format.fraction_bits();
+    const uint64_t quiet = uint64_t{1} << (format.fraction_bits() - 1);
     switch (kind_of(v)) {
-    case kind::unsupported:
-        return 0xFFC00000u; // the default NaN
+    case kind::unsupported: // the default NaN
+        return uint64_t{1} << format.sign_bit() | all_ones | quiet;
     case kind::nan:
-        return sign | 0x7FC00000u | static_cast<uint32_t>((v.significand >> 40) & 0x3FFFFFu);
+        return sign | all_ones | quiet | ((v.significand >> (64 - format.digits)) & (quiet - 1));
     case kind::infinity:
-        return sign | 0x7F800000u;
+        return sign | all_ones;
     case kind::zero:
         return sign;
     case kind::finite:
         break;
     }
-    return sign | static_cast<uint32_t>(narrow(v, 24, 127, 255));
-}
-
-uint64_t to_double_bits(soft_extended v) {
-    const uint64_t sign = negative(v) ? uint64_t{1} << 63 : 0;
-    switch (kind_of(v)) {
-    case kind::unsupported:
-        return 0xFFF8000000000000u;
-    case kind::nan:
-        return sign | 0x7FF8000000000000u | ((v.significand >> 11) & 0x7FFFFFFFFFFFFu);
-    case kind::infinity:
-        return sign | 0x7FF0000000000000u;
-    case kind::zero:
-        return sign;
-    case kind::finite:
-        break;
-    }
-    return sign | narrow(v, 53, 1023, 2047);
+    return sign | round_to_binary(v, format);
 }
 
 soft_extended add(soft_extended a, soft_extended b, bool negate_b) {

@@ -51,13 +51,24 @@ struct soft_extended {
     extended_encoding encoding() const;
 };
 
+// The binary formats the type converts from and to: float and double.
+struct binary_format {
+    int digits;        // significant bits, the hidden integer bit included
+    int exponent_bits; //
+
+    constexpr int fraction_bits() const { return digits - 1; }
+    constexpr int32_t bias() const { return (1 << (exponent_bits - 1)) - 1; }
+    constexpr uint32_t max_field() const { return (1u << exponent_bits) - 1; }
+    constexpr int sign_bit() const { return digits - 1 + exponent_bits; }
+};
+inline constexpr binary_format single_format{24, 8};
+inline constexpr binary_format double_format{53, 11};
+
 // The general paths (soft_extended.cpp): every operand, every result. Each depends on its
 // arguments alone, so that a compiler may reuse a result.
 namespace soft_extended_general {
-[[gnu::const]] soft_extended from_float_bits(uint32_t bits);
-[[gnu::const]] soft_extended from_double_bits(uint64_t bits);
-[[gnu::const]] uint32_t to_float_bits(soft_extended v);
-[[gnu::const]] uint64_t to_double_bits(soft_extended v);
+[[gnu::const]] soft_extended from_binary_bits(uint64_t bits, binary_format format);
+[[gnu::const]] uint64_t to_binary_bits(soft_extended v, binary_format format);
 [[gnu::const]] soft_extended add(soft_extended a, soft_extended b, bool negate_b);
 [[gnu::const]] soft_extended multiply(soft_extended a, soft_extended b);
 [[gnu::const]] soft_extended divide(soft_extended a, soft_extended b);
@@ -186,32 +197,46 @@ inline wide_word order_key(soft_extended v) {
     return key ^ make_wide(integer_bit, 0);
 }
 
+// A normal value of a binary format, widened; the rest takes the general path.
+inline soft_extended widen(uint64_t bits, binary_format format) {
+    const auto field = static_cast<uint32_t>(bits >> format.fraction_bits()) & format.max_field();
+    if (field - 1u >= format.max_field() - 1u) [[unlikely]]
+        return soft_extended_general::from_binary_bits(bits, format);
+    const uint64_t fraction = bits & ((uint64_t{1} << format.fraction_bits()) - 1);
+    soft_extended v;
+    v.significand = integer_bit | fraction << (64 - format.digits);
+    v.exponent = static_cast<int32_t>(field) - format.bias();
+    v.sign = static_cast<uint32_t>(bits >> (format.sign_bit() - 15)) & 0x8000u;
+    return v;
+}
+
+// A value in a binary format's normal range: the significand's upper bits, ties to even;
+// a carry out of them steps the exponent, up to infinity if need be. The rest takes the
+// general path.
+inline uint64_t narrow(const soft_extended& v, binary_format format) {
+    const auto field = static_cast<uint32_t>(v.exponent + format.bias());
+    if (field - 1u >= format.max_field() - 1u) [[unlikely]]
+        return soft_extended_general::to_binary_bits(v, format);
+    const int dropped = 64 - format.digits;
+    uint64_t kept = v.significand >> dropped;
+    kept += round_up(kept, v.significand & ((uint64_t{1} << dropped) - 1),
+                     uint64_t{1} << (dropped - 1));
+    return (static_cast<uint64_t>(v.sign) << (format.sign_bit() - 15)) +
+           (static_cast<uint64_t>(field - 1) << format.fraction_bits()) + kept;
+}
+
 } // namespace soft_extended_fast
 
 inline soft_extended::soft_extended(float v) {
     uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
-    const uint32_t field = (bits >> 23) & 0xFFu;
-    if (field - 1u >= 254u) {
-        *this = soft_extended_general::from_float_bits(bits);
-        return;
-    }
-    significand = soft_extended_fast::integer_bit | static_cast<uint64_t>(bits & 0x7FFFFFu) << 40;
-    exponent = static_cast<int32_t>(field) - 127;
-    sign = (bits >> 16) & 0x8000u;
+    *this = soft_extended_fast::widen(bits, single_format);
 }
 
 inline soft_extended::soft_extended(double v) {
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
-    const auto field = static_cast<uint32_t>((bits >> 52) & 0x7FFu);
-    if (field - 1u >= 2046u) {
-        *this = soft_extended_general::from_double_bits(bits);
-        return;
-    }
-    significand = soft_extended_fast::integer_bit | (bits & 0xFFFFFFFFFFFFFull) << 11;
-    exponent = static_cast<int32_t>(field) - 1023;
-    sign = static_cast<uint32_t>(bits >> 48) & 0x8000u;
+    *this = soft_extended_fast::widen(bits, double_format);
 }
 
 inline soft_extended::soft_extended(int64_t v) {
@@ -223,35 +248,15 @@ inline soft_extended::soft_extended(int64_t v) {
     sign = v < 0 ? 0x8000u : 0u;
 }
 
-// A value in the narrower format's normal range: the significand's upper bits, ties to even;
-// a carry out of them steps the exponent, up to infinity if need be.
 inline soft_extended::operator float() const {
-    const uint32_t field = static_cast<uint32_t>(exponent + 127);
-    uint32_t bits = 0;
-    if (field - 1u >= 254u) {
-        bits = soft_extended_general::to_float_bits(*this);
-    } else {
-        const uint64_t below = significand & ((uint64_t{1} << 40) - 1);
-        uint64_t kept = significand >> 40;
-        kept += soft_extended_fast::round_up(kept, below, uint64_t{1} << 39);
-        bits = (sign << 16) + ((field - 1) << 23) + static_cast<uint32_t>(kept);
-    }
+    const auto bits = static_cast<uint32_t>(soft_extended_fast::narrow(*this, single_format));
     float v = 0;
     std::memcpy(&v, &bits, sizeof v);
     return v;
 }
 
 inline soft_extended::operator double() const {
-    const uint64_t field = static_cast<uint32_t>(exponent + 1023);
-    uint64_t bits = 0;
-    if (field - 1u >= 2046u) {
-        bits = soft_extended_general::to_double_bits(*this);
-    } else {
-        const uint64_t below = significand & 0x7FFu;
-        uint64_t kept = significand >> 11;
-        kept += soft_extended_fast::round_up(kept, below, 0x400u);
-        bits = (static_cast<uint64_t>(sign) << 48) + ((field - 1) << 52) + kept;
-    }
+    const uint64_t bits = soft_extended_fast::narrow(*this, double_format);
     double v = 0;
     std::memcpy(&v, &bits, sizeof v);
     return v;
