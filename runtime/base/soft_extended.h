@@ -90,7 +90,6 @@ constexpr uint64_t half = uint64_t{1} << 63; // of the bits below a rounded sign
 inline uint32_t normal_offset(int32_t exponent) {
     return static_cast<uint32_t>(exponent - soft_extended::min_normal);
 }
-inline bool normal(int32_t exponent) { return normal_offset(exponent) < 0x8000u; }
 inline bool both_normal(int32_t a, int32_t b) {
     return (normal_offset(a) | normal_offset(b)) < 0x8000u;
 }

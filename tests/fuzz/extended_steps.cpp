@@ -28,13 +28,13 @@ void extended_steps::run(fuzz_input& input) {
 #if defined(MANDEL_HAS_X87)
     set_extended_precision();
     while (!input.empty()) {
-        // As they are, pseudo-denormals may come: nothing makes those, so they are left out.
         const bool as_is = input.chance(8);
         extended_encoding a = operand_from(input, as_is);
         extended_encoding b =
             input.chance(4)
                 ? near_operand(a, wide_word_of(input), static_cast<uint16_t>(input.below(0x10000)))
                 : operand_from(input, as_is);
+        // Taken as they are, operands may be pseudo-denormals, which nothing makes: left out.
         for (extended_encoding* e : {&a, &b})
             if ((e->sign_exponent & 0x7FFFu) == 0) e->significand &= ~(uint64_t{1} << 63);
         const auto float_bits = input.word();
