@@ -1,8 +1,10 @@
 // The scan of the program through the runtime against a bare escape-time loop over the same
 // grid with the same extended-precision arithmetic. The bare loop is the physical limit:
-// every point is a chain of dependent extended-precision steps.
+// every point is a chain of dependent extended-precision steps. Where the extended type is
+// the x87's, also the scan with the software extended type, for what it costs beside it.
 // Also build_frame on unchanged and changed pages, graphics and text.
 #include "app/program/mandelbrot_program.h"
+#include "app/program/mandelbrot_scan.h"
 #include "runtime/backends/headless/headless.h"
 #include "runtime/base/numeric.h"
 #include "runtime/display/display_loop.h"
@@ -25,8 +27,8 @@ namespace {
 // The same grid: single-precision counters driven by double loop values.
 uint64_t bare_scan(std::vector<uint8_t>& picture) {
     const float xmin = -2.5f, ymin = -1.5f, xmax = 1, ymax = 1.5f;
-    const float dx = static_cast<float>((static_cast<long double>(xmax) - xmin) / 640.0f);
-    const float dy = static_cast<float>((static_cast<long double>(ymax) - ymin) / 480.0f);
+    const float dx = static_cast<float>((static_cast<extended>(xmax) - xmin) / 640.0f);
+    const float dy = static_cast<float>((static_cast<extended>(ymax) - ymin) / 480.0f);
     uint64_t steps = 0;
     size_t i = 0;
     for (double xv = xmin; xv <= xmax;) {
@@ -34,25 +36,26 @@ uint64_t bare_scan(std::vector<uint8_t>& picture) {
         for (double yv = ymin; yv <= ymax;) {
             const float y = static_cast<float>(yv);
             float zr = 0, zi = 0, iter = 0;
-            while (static_cast<long double>(zr) * zr + static_cast<long double>(zi) * zi < 4 &&
+            while (static_cast<extended>(zr) * zr + static_cast<extended>(zi) * zi < 4 &&
                    iter < 1000) {
                 const float zr_next = static_cast<float>(
-                    (static_cast<long double>(zr) * zr - static_cast<long double>(zi) * zi) + x);
-                zi = static_cast<float>(2.0L * zr * zi + y);
+                    (static_cast<extended>(zr) * zr - static_cast<extended>(zi) * zi) + x);
+                zi = static_cast<float>(extended(2) * zr * zi + y);
                 zr = zr_next;
-                iter = static_cast<float>(static_cast<long double>(iter) + 1);
+                iter = static_cast<float>(static_cast<extended>(iter) + 1);
             }
             picture[i++ % picture.size()] = static_cast<uint8_t>(iter == 1000 ? 0 : iter + 32);
             steps += static_cast<uint64_t>(iter);
-            yv = static_cast<double>(static_cast<long double>(y) + dy);
+            yv = static_cast<double>(static_cast<extended>(y) + dy);
         }
-        xv = static_cast<double>(static_cast<long double>(x) + dx);
+        xv = static_cast<double>(static_cast<extended>(x) + dx);
     }
     return steps;
 }
 
 double scan_seconds = 0;
 double bare_seconds = 0;
+double soft_scan_seconds = 0;
 std::vector<std::pair<std::string, double>> frame_figures; // name, microseconds per build
 std::vector<std::pair<std::string, double>> idle_figures;  // name, percent of a core
 
@@ -78,6 +81,22 @@ void scan_through_runtime(benchmark::State& state) {
         mandelbrot_scan();
     }
 }
+
+#if defined(MANDEL_HAS_X87) && !defined(MANDEL_SOFT_EXTENDED)
+// The same scan with the software extended type in place of the x87's.
+void scan_soft_extended(benchmark::State& state) {
+    prepare_runtime();
+    set_extended_precision(); // for the plotting, which keeps the x87
+    allocate_program_variables();
+    silent_observer watch;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen_startup();
+        state.ResumeTiming();
+        mandelbrot_scan<soft_extended>(watch);
+    }
+}
+#endif
 
 void bare_escape_loop(benchmark::State& state) {
     set_extended_precision();
@@ -157,6 +176,9 @@ void display_pass_sleeps_only(benchmark::State& state) {
 }
 
 BENCHMARK(scan_through_runtime)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#if defined(MANDEL_HAS_X87) && !defined(MANDEL_SOFT_EXTENDED)
+BENCHMARK(scan_soft_extended)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
 BENCHMARK(bare_escape_loop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(frame_unchanged)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(frame_changed)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
@@ -199,6 +221,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
                 scan_seconds = per_iteration;
             else if (run.benchmark_name().rfind("bare_escape_loop", 0) == 0)
                 bare_seconds = per_iteration;
+            else if (run.benchmark_name().rfind("scan_soft_extended", 0) == 0)
+                soft_scan_seconds = per_iteration;
             for (const auto& [bench, figure] : frame_names)
                 if (run_of(run.benchmark_name(), bench))
                     frame_figures.emplace_back(figure, per_iteration * 1e6);
@@ -221,6 +245,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (scan_seconds > 0 && bare_seconds > 0)
         std::printf("ratio scan %.3f\n", scan_seconds / bare_seconds);
+    if (scan_seconds > 0 && soft_scan_seconds > 0)
+        std::printf("ratio soft-extended %.3f\n", soft_scan_seconds / scan_seconds);
     for (const auto& [figure, microseconds] : frame_figures)
         std::printf("frame %s %.1f\n", figure.c_str(), microseconds);
     for (const auto& [figure, percent] : idle_figures)

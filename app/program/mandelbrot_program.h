@@ -1,7 +1,9 @@
 // The Mandelbrot program: its sixteen single-precision variables and the statement
 // sequence with its line numbers, as the compiled program runs it on the program thread.
-// Every expression is evaluated in the x87 extended format and rounded once on store.
+// Every expression is evaluated in the extended format and rounded once on store.
 #pragma once
+
+#include "runtime/base/extended.h"
 
 #include <cstdint>
 
@@ -42,6 +44,8 @@ struct silent_observer {
     void plotted(float, float, float, float) {}
 };
 
-// Statements of lines 5 to 30: the whole picture, without the program end.
-template <typename observer> void mandelbrot_scan(observer& watch); // mandelbrot_scan.h
+// Statements of lines 5 to 30: the whole picture, without the program end, with the given
+// extended type.
+template <typename number = extended, typename observer>
+void mandelbrot_scan(observer& watch); // mandelbrot_scan.h
 void mandelbrot_scan();

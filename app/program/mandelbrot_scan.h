@@ -1,5 +1,6 @@
-// The scan of the Mandelbrot program (lines 5 to 30) as a template over an observer, so that
-// tests can watch every statement while the program's own instance compiles the watching away.
+// The scan of the Mandelbrot program (lines 5 to 30) as a template over its extended type and
+// an observer: tests can watch every statement while the program's own instance compiles the
+// watching away, and the benchmark can time the software extended type beside the x87.
 //
 // Compiled code keeps the variables in locals, each already rounded to single precision as
 // its statement stores it, and writes every store through to the variable's static storage.
@@ -46,24 +47,24 @@ inline bool loop_ended(const loop_control& loop) {
 }
 
 // The next value: the single-precision counter plus the double step, rounded to double.
-inline void loop_next(loop_control& loop, float counter) {
-    loop.value = static_cast<double>(static_cast<long double>(counter) + loop.step);
+template <typename number> void loop_next(loop_control& loop, float counter) {
+    loop.value = static_cast<double>(number(counter) + loop.step);
 }
 
 // power_operator's float form with the exponent 2: the square of a single-precision value,
 // which is exact in the extended format.
-inline long double square(long double v) { return v * v; }
+template <typename number> number square(number v) { return v * v; }
 
 // The variables as the scan holds them. The three on the iteration's chain of dependent
 // steps are widened to the extended format their expressions use, so that they can stay
 // in x87 registers; each still holds a single-precision value.
-struct scan_locals {
+template <typename number> struct scan_locals {
     float pic_width, pic_height, xmin, ymin, xmax, ymax, dx, dy;
     float x, y, iter, max_iter, colour;
-    long double zr, zi, zr_next;
+    number zr, zi, zr_next;
 };
 
-inline void reload(scan_locals& l, const mandelbrot_variables& v) {
+template <typename number> void reload(scan_locals<number>& l, const mandelbrot_variables& v) {
     l.pic_width = *v.pic_width;
     l.pic_height = *v.pic_height;
     l.xmin = *v.xmin;
@@ -104,11 +105,11 @@ inline void reload(scan_locals& l, const mandelbrot_variables& v) {
         }                                                                                          \
     } while (0)
 
-template <typename observer> void mandelbrot_scan(observer& watch) {
+template <typename number, typename observer> void mandelbrot_scan(observer& watch) {
     using namespace mandelbrot_detail;
     // The variables' addresses are fixed for the whole run, as in compiled code.
     const mandelbrot_variables v = program_variables;
-    scan_locals l;
+    scan_locals<number> l;
     reload(l, v);
 
 line_5a:
@@ -130,15 +131,16 @@ line_9:
     STORE(ymax, 1.5f);
     STATEMENT_END(9, line_9);
 line_11:
-    STORE(dx, (static_cast<long double>(l.xmax) - l.xmin) / l.pic_width);
+    STORE(dx, (number(l.xmax) - l.xmin) / l.pic_width);
     STATEMENT_END(11, line_11);
 line_12:
-    STORE(dy, (static_cast<long double>(l.ymax) - l.ymin) / l.pic_height);
+    STORE(dy, (number(l.ymax) - l.ymin) / l.pic_height);
     STATEMENT_END(12, line_12);
 line_14 : {
     image_handle handle =
-        new_image(static_cast<int32_t>(round_to_integer(l.pic_width)),
-                  static_cast<int32_t>(round_to_integer(l.pic_height)), 256, new_image_passed_mode);
+        new_image(static_cast<int32_t>(round_to_integer(number(l.pic_width))),
+                  static_cast<int32_t>(round_to_integer(number(l.pic_height))), 256,
+                  new_image_passed_mode);
     select_screen(handle, 0, 0, 0, 0, screen_passed_mode);
 }
     STATEMENT_END(14, line_14);
@@ -185,7 +187,7 @@ line_24:
     STORE(zr_next, (square(l.zr) - square(l.zi)) + l.x);
     STATEMENT_END(24, line_24);
 line_25:
-    STORE(zi, 2.0L * l.zr * l.zi + l.y);
+    STORE(zi, number(2) * l.zr * l.zi + l.y);
     STATEMENT_END(25, line_25);
 line_26:
     // A copy of a single-precision value: nothing to round.
@@ -193,7 +195,7 @@ line_26:
     *v.zr = *v.zr_next;
     STATEMENT_END(26, line_26);
 line_27:
-    STORE(iter, static_cast<long double>(l.iter) + 1);
+    STORE(iter, number(l.iter) + 1);
     STATEMENT_END(27, line_27);
     goto line_23_test;
 
@@ -205,18 +207,19 @@ line_29_test:
         STATEMENT_END(29, line_29_inside);
     } else {
     line_29_outside:
-        STORE(colour, static_cast<long double>(l.iter) + 32);
+        STORE(colour, number(l.iter) + 32);
         STATEMENT_END(29, line_29_outside);
     }
 line_30:
-    plot_point(l.x, l.y, static_cast<uint32_t>(round_to_integer(l.colour)), point_passed_colour);
+    plot_point(l.x, l.y, static_cast<uint32_t>(round_to_integer(number(l.colour))),
+               point_passed_colour);
     watch.plotted(l.x, l.y, l.iter, l.colour);
     STATEMENT_END(30, line_30);
 
-    loop_next(loops.y_loop, l.y);
+    loop_next<number>(loops.y_loop, l.y);
     goto line_18_entry;
 line_18_end:
-    loop_next(loops.x_loop, l.x);
+    loop_next<number>(loops.x_loop, l.x);
     goto line_17_entry;
 line_17_end:
     return;

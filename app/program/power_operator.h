@@ -3,6 +3,7 @@
 // Threads: the program thread.
 #pragma once
 
+#include "runtime/base/extended.h"
 #include "runtime/core/error.h"
 
 #include <cmath>
@@ -19,23 +20,23 @@ inline bool square_is_exact(double a) {
            exponent < 0x3FF + 500;
 }
 
-long double power_operator(long double a, long double b);
+extended power_operator(extended a, extended b);
 
 // A single-precision base with a whole exponent: compiled code takes this form when the
 // base is a single-precision variable. Any float's square is exact in double (24-bit
 // significands, exponents far inside the double range), so pow would return exactly the
 // product; inf and NaN square alike.
-inline long double power_operator(float a, int b) {
-    if (b == 2) return static_cast<long double>(a) * a;
-    return power_operator(static_cast<long double>(a), static_cast<long double>(b));
+inline extended power_operator(float a, int b) {
+    if (b == 2) return static_cast<extended>(a) * a;
+    return power_operator(static_cast<extended>(a), static_cast<extended>(b));
 }
 
-inline long double power_operator(long double a, long double b) {
-    if (a < 0 && !(b == static_cast<long double>(std::floor(static_cast<double>(b))))) {
+inline extended power_operator(extended a, extended b) {
+    if (a < 0 && !(b == static_cast<extended>(std::floor(static_cast<double>(b))))) {
         raise_error(error_illegal_function_call);
         return 0;
     }
     const double base = static_cast<double>(a);
-    if (b == 2 && square_is_exact(base)) return static_cast<long double>(base) * base;
+    if (b == 2 && square_is_exact(base)) return static_cast<extended>(base) * base;
     return std::pow(base, static_cast<double>(b));
 }

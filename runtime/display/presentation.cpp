@@ -53,13 +53,15 @@ destination_rectangle compute_destination_rectangle(int32_t fw, int32_t fh, int3
         d.x2 = w - 1;
         d.y2 = h - 1;
     } else if (window_aspect > frame_aspect) {
-        const auto wide = static_cast<int32_t>(static_cast<long double>(h) * frame_aspect);
+        const auto wide =
+            static_cast<int32_t>(truncate_to_integer(static_cast<extended>(h) * frame_aspect));
         d.x1 = w / 2 - wide / 2;
         d.x2 = d.x1 + wide - 1;
         d.y2 = h - 1;
         d.bar_kind = 1;
     } else {
-        const auto high = static_cast<int32_t>(static_cast<long double>(w) / frame_aspect);
+        const auto high =
+            static_cast<int32_t>(truncate_to_integer(static_cast<extended>(w) / frame_aspect));
         d.y1 = h / 2 - high / 2;
         d.y2 = d.y1 + high - 1;
         d.x2 = w - 1;
@@ -77,9 +79,9 @@ namespace {
 // One axis of the frame-to-window mapping: start and length in window pixels.
 std::pair<int32_t, int32_t> map_span(int32_t a, int32_t b, float scale, int32_t offset) {
     const auto start =
-        static_cast<int32_t>(round_to_integer(static_cast<long double>(a) * scale)) + offset;
-    const auto length =
-        static_cast<int32_t>(static_cast<long double>(std::abs(b - a) + 1) * scale + 0.99f);
+        static_cast<int32_t>(round_to_integer(static_cast<extended>(a) * scale)) + offset;
+    const auto length = static_cast<int32_t>(
+        truncate_to_integer(static_cast<extended>(std::abs(b - a) + 1) * scale + 0.99f));
     return {start, length};
 }
 
@@ -94,17 +96,17 @@ pixel_rectangle map_frame_rectangle(const destination_rectangle& d, pixel_rectan
 int32_t bar_rectangles(const destination_rectangle& d, int32_t fw, int32_t fh, int32_t w, int32_t h,
                        pixel_rectangle bars[2]) {
     if (d.bar_kind == 1) {
-        const long double sx = d.scale_x;
-        const auto left = static_cast<int32_t>(-d.x1 / sx - 1);
-        const auto right = static_cast<int32_t>((w - d.x1 - 1) / sx + 1);
+        const extended sx = d.scale_x;
+        const auto left = static_cast<int32_t>(truncate_to_integer(-d.x1 / sx - 1));
+        const auto right = static_cast<int32_t>(truncate_to_integer((w - d.x1 - 1) / sx + 1));
         bars[0] = {left, 0, -1, fh - 1};
         bars[1] = {fw, 0, right, fh - 1};
         return 2;
     }
     if (d.bar_kind == 2) {
-        const long double sy = d.scale_y;
-        const auto top = static_cast<int32_t>(-d.y1 / sy - 1);
-        const auto bottom = static_cast<int32_t>((h - d.y1 - 1) / sy + 1);
+        const extended sy = d.scale_y;
+        const auto top = static_cast<int32_t>(truncate_to_integer(-d.y1 / sy - 1));
+        const auto bottom = static_cast<int32_t>(truncate_to_integer((h - d.y1 - 1) / sy + 1));
         bars[0] = {0, top, fw - 1, -1};
         bars[1] = {0, fh, fw - 1, bottom};
         return 2;
@@ -233,7 +235,7 @@ namespace {
 
 // Texture coordinates of a source span: just inside the outer texel edges.
 std::pair<float, float> texture_span(int32_t a, int32_t b, int32_t size) {
-    const auto n = static_cast<long double>(size);
+    const auto n = static_cast<extended>(size);
     auto at = [n](int32_t v, float inset) {
         return static_cast<float>((static_cast<float>(v) + inset) / n);
     };

@@ -16,7 +16,6 @@ namespace {
 std::atomic<bool> values_ready{false};
 
 void compute_values() {
-    using extended = long double;
     for (int a = 0; a < 256; ++a) {
         float t = static_cast<float>(static_cast<extended>(a) / 255);
         extended keep = 1 - static_cast<extended>(t);
@@ -24,7 +23,7 @@ void compute_values() {
             for (int d = 0; d < 256; ++d) {
                 float v = static_cast<float>(static_cast<extended>(t) * s + keep * d);
                 plot.blend_table[a * 65536 + s * 256 + d] =
-                    static_cast<uint8_t>(round_to_integer(v));
+                    static_cast<uint8_t>(round_to_integer(extended(v)));
             }
     }
     for (int i = 0; i < 256; ++i) {
@@ -35,7 +34,7 @@ void compute_values() {
                 1 - static_cast<extended>(static_cast<float>(static_cast<extended>(j) / 255)));
             float p = static_cast<float>(static_cast<extended>(u) * w);
             float v = static_cast<float>((1 - static_cast<extended>(p)) * 255);
-            plot.alpha_table[i * 256 + j] = static_cast<uint8_t>(round_to_integer(v));
+            plot.alpha_table[i * 256 + j] = static_cast<uint8_t>(round_to_integer(extended(v)));
         }
     }
 }

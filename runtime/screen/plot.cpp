@@ -1,5 +1,5 @@
 // The coordinate window and pixel plotting on the write page. Mapping arithmetic runs in
-// the x87 extended format; each stored field is rounded to single.
+// the extended format; each stored field is rounded to single.
 #include "runtime/screen/plot.h"
 
 #include "runtime/base/numeric.h"
@@ -12,12 +12,12 @@
 #include <utility>
 
 namespace {
-using extended = long double;
 
 // Rounds a mapped coordinate to a pixel number. Values whose rounded form would not fit
 // comfortably in 64 bits (and NaN) are outside every image; nothing wraps to 32 bits.
 bool to_pixel(extended value, int64_t offset, int64_t* pixel) {
-    if (!(std::fabs(value) <= 0x1p62L)) return false;
+    const extended limit = 0x1p62;
+    if (!(value <= limit && value >= -limit)) return false;
     *pixel = round_to_integer(value) + offset;
     return true;
 }

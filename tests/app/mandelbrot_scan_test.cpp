@@ -16,7 +16,7 @@ struct reference_sample {
     uint32_t colour;
 };
 
-// The program's arithmetic written plainly: float variables, long double expressions,
+// The program's arithmetic written plainly: float variables, extended expressions,
 // double loop values, and the window mapping with the stored float scales and offsets.
 struct reference_picture {
     std::vector<std::vector<reference_sample>> columns;
@@ -27,8 +27,8 @@ struct reference_picture {
 
     reference_picture() {
         const float xmin = -2.5f, ymin = -1.5f, xmax = 1.0f, ymax = 1.5f;
-        const float dx = static_cast<float>((static_cast<long double>(xmax) - xmin) / 640.0f);
-        const float dy = static_cast<float>((static_cast<long double>(ymax) - ymin) / 480.0f);
+        const float dx = static_cast<float>((static_cast<extended>(xmax) - xmin) / 640.0f);
+        const float dy = static_cast<float>((static_cast<extended>(ymax) - ymin) / 480.0f);
         const float scale_x = 182.57142639160156f, offset_x = 456.4285583496094f;
         const float scale_y = -159.6666717529297f, offset_y = 239.5f;
         for (double xv = xmin; !(xv > xmax);) {
@@ -38,11 +38,11 @@ struct reference_picture {
                 const float y = static_cast<float>(yv);
                 float zr = 0, zi = 0;
                 int iter = 0;
-                while (static_cast<long double>(zr) * zr + static_cast<long double>(zi) * zi < 4 &&
+                while (static_cast<extended>(zr) * zr + static_cast<extended>(zi) * zi < 4 &&
                        iter < 1000) {
-                    long double re =
-                        static_cast<long double>(zr) * zr - static_cast<long double>(zi) * zi + x;
-                    zi = static_cast<float>(2.0L * zr * zi + y);
+                    extended re =
+                        static_cast<extended>(zr) * zr - static_cast<extended>(zi) * zi + x;
+                    zi = static_cast<float>(extended(2) * zr * zi + y);
                     zr = static_cast<float>(re);
                     ++iter;
                 }
@@ -50,14 +50,14 @@ struct reference_picture {
                 iterations += iter;
                 inside_points += iter == 1000;
                 columns.back().push_back({x, y, iter, colour});
-                long long px = std::llrintl(static_cast<long double>(x) * scale_x + offset_x);
-                long long py = std::llrintl(static_cast<long double>(y) * scale_y + offset_y);
+                int64_t px = round_to_integer(static_cast<extended>(x) * scale_x + offset_x);
+                int64_t py = round_to_integer(static_cast<extended>(y) * scale_y + offset_y);
                 if (px >= 0 && px < 640 && py >= 0 && py < 480)
                     pixels[static_cast<size_t>(py * 640 + px)] = static_cast<uint8_t>(colour);
                 ++plots;
-                yv = static_cast<double>(static_cast<long double>(y) + dy);
+                yv = static_cast<double>(static_cast<extended>(y) + dy);
             }
-            xv = static_cast<double>(static_cast<long double>(x) + dx);
+            xv = static_cast<double>(static_cast<extended>(x) + dx);
         }
     }
 };

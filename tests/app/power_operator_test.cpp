@@ -9,10 +9,12 @@
 
 namespace {
 
-bool same_bits(long double a, long double b) {
+bool same_bits(extended a, extended b) {
     double da = static_cast<double>(a), db = static_cast<double>(b);
-    return std::memcmp(&da, &db, sizeof da) == 0 && a == static_cast<long double>(da);
+    return std::memcmp(&da, &db, sizeof da) == 0 && a == static_cast<extended>(da);
 }
+
+bool is_nan(extended v) { return v != v; }
 
 // The squares the program takes are of single-precision values: the quick path must give
 // exactly what the library's pow gives.
@@ -30,34 +32,36 @@ TEST(power_operator, squares_of_floats_equal_the_library_pow) {
         float f;
         std::memcpy(&f, &b, sizeof f);
         if (std::isnan(f)) continue;
-        long double want = std::pow(static_cast<double>(f), 2.0);
-        long double got = power_operator(f, 2);
-        long double generic = power_operator(static_cast<long double>(f), 2.0L);
-        ASSERT_TRUE(same_bits(got, want) || (std::isnan(want) && std::isnan(got))) << "a = " << f;
-        ASSERT_TRUE(same_bits(generic, want) || (std::isnan(want) && std::isnan(generic)))
+        extended want = std::pow(static_cast<double>(f), 2.0);
+        extended got = power_operator(f, 2);
+        extended generic = power_operator(static_cast<extended>(f), extended(2));
+        ASSERT_TRUE(same_bits(got, want) || (is_nan(want) && is_nan(got))) << "a = " << f;
+        ASSERT_TRUE(same_bits(generic, want) || (is_nan(want) && is_nan(generic)))
             << "a = " << f;
     }
 }
 
 TEST(power_operator, cases) {
     struct power_case {
-        long double a, b;
-        long double result;
+        extended a, b;
+        extended result;
         uint32_t error;
     };
+    const extended tenth = extended(1) / 10;
     const power_case cases[] = {
         {3, 2, 9, 0},
         {-3, 2, 9, 0},
         {-2, 3, -8, 0},
-        {2, 0.5L, std::sqrt(2.0), 0},
-        {-2, 0.5L, 0, 5},
+        {2, 0.5, std::sqrt(2.0), 0},
+        {-2, 0.5, 0, 5},
         {-2, NAN, 0, 5},
-        {0.1L, 2, std::pow(static_cast<double>(0.1L), 2.0), 0},
-        {-0.0L, 2, 0, 0},
+        // A base that is not a double: rounded to one before pow.
+        {tenth, 2, std::pow(static_cast<double>(tenth), 2.0), 0},
+        {-0.0, 2, 0, 0},
     };
     for (const auto& c : cases) {
         errors.pending_error.store(0);
-        long double got = power_operator(c.a, c.b);
+        extended got = power_operator(c.a, c.b);
         EXPECT_EQ(errors.pending_error.load(), c.error)
             << "a=" << double(c.a) << " b=" << double(c.b);
         EXPECT_TRUE(same_bits(got, c.result)) << "a=" << double(c.a) << " b=" << double(c.b);

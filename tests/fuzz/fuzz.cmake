@@ -3,9 +3,9 @@
 # each body is also a libFuzzer target mandel-fuzz-<target>.
 option(MANDEL_FUZZ "Build the libFuzzer targets (clang)" OFF)
 
-set(MANDEL_FUZZ_TARGETS keyboard strings printing screens)
+set(MANDEL_FUZZ_TARGETS keyboard strings printing screens extended)
 set(MANDEL_FUZZ_STEPS tests/fuzz/keyboard_steps.cpp tests/fuzz/string_steps.cpp
-    tests/fuzz/printing_steps.cpp tests/fuzz/screen_steps.cpp)
+    tests/fuzz/printing_steps.cpp tests/fuzz/screen_steps.cpp tests/fuzz/extended_steps.cpp)
 
 target_sources(mandel_tests PRIVATE ${MANDEL_FUZZ_STEPS} tests/fuzz/random_runs_test.cpp)
 target_compile_definitions(mandel_tests PRIVATE

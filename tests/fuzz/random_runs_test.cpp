@@ -1,5 +1,6 @@
 // The bodies of the fuzz targets as unit tests: long runs on seeded random bytes, and every
 // committed corpus input, so that every build runs them without the fuzzer.
+#include "tests/fuzz/extended_steps.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/fuzz/keyboard_steps.h"
 #include "tests/fuzz/printing_steps.h"
@@ -50,6 +51,7 @@ TEST(fuzz_corpus, keyboard) { run_corpus<keyboard_steps>("keyboard"); }
 TEST(fuzz_corpus, strings) { run_corpus<string_steps>("strings"); }
 TEST(fuzz_corpus, printing) { run_corpus<printing_steps>("printing"); }
 TEST(fuzz_corpus, screens) { run_corpus<screen_steps>("screens"); }
+TEST(fuzz_corpus, extended) { run_corpus<extended_steps>("extended"); }
 
 TEST_F(keyboard_steps, random_input_keeps_the_state_valid) {
     std::vector<uint8_t> bytes = seeded_bytes(20240607, 48000);

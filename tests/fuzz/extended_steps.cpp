@@ -1,0 +1,51 @@
+// Operand sets from the input: two 80-bit operands, shaped as the unit test's random ones
+// or, for one set in eight, taken as they are; a float, a double and an integer to
+// convert. The first difference ends the run.
+#include "tests/fuzz/extended_steps.h"
+
+#include "runtime/base/numeric.h"
+#include "tests/base/extended_difference.h"
+
+namespace {
+
+#if defined(MANDEL_HAS_X87)
+uint64_t wide_word_of(fuzz_input& input) {
+    const uint64_t low = input.word();
+    return low | uint64_t{input.word()} << 32;
+}
+
+extended_encoding operand_from(fuzz_input& input, bool as_is) {
+    const uint64_t bits = wide_word_of(input);
+    const auto top = static_cast<uint16_t>(input.below(0x10000));
+    if (as_is) return {top, bits};
+    return shaped_operand(bits, top, static_cast<uint16_t>(input.below(0x10000)));
+}
+#endif
+
+} // namespace
+
+void extended_steps::run(fuzz_input& input) {
+#if defined(MANDEL_HAS_X87)
+    set_extended_precision();
+    while (!input.empty()) {
+        // As they are, pseudo-denormals may come: nothing makes those, so they are left out.
+        const bool as_is = input.chance(8);
+        extended_encoding a = operand_from(input, as_is);
+        extended_encoding b =
+            input.chance(4)
+                ? near_operand(a, wide_word_of(input), static_cast<uint16_t>(input.below(0x10000)))
+                : operand_from(input, as_is);
+        for (extended_encoding* e : {&a, &b})
+            if ((e->sign_exponent & 0x7FFFu) == 0) e->significand &= ~(uint64_t{1} << 63);
+        const auto float_bits = input.word();
+        const uint64_t double_bits = wide_word_of(input);
+        const auto integer = static_cast<int64_t>(wide_word_of(input));
+        if (!same_binary_results(a, b) || !same_unary_results(a) ||
+            !same_conversions_from(float_bits, double_bits, integer))
+            return;
+    }
+#else
+    while (!input.empty())
+        input.word();
+#endif
+}

@@ -1,0 +1,13 @@
+// The software extended type against the x87 on operands taken from the input: every
+// operation and conversion of each set, compared by the encodings. Where there is no x87
+// the run only uses up its input.
+#pragma once
+
+#include "tests/fuzz/fuzz_input.h"
+
+#include <gtest/gtest.h>
+
+class extended_steps : public ::testing::Test {
+  public:
+    void run(fuzz_input& input);
+};
