@@ -150,6 +150,7 @@ cross_program() {
         echo "$program"
         return
     fi
+    # shellcheck disable=SC2016 # $0 and $@ are the written script's own
     printf '#!/bin/sh\nexec %s -0 "$0" %q "$@"\n' "${emulators[$1]}" "$program" >"$program.qemu"
     chmod +x "$program.qemu"
     echo "$program.qemu"
