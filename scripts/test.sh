@@ -3,9 +3,10 @@
 # the unit tests under ThreadSanitizer, the unit tests, a headless run (compared pixel for
 # pixel with the release build's) and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), the unit and end-to-end tests and a short soak on the
-# release build (which also links every module alone with the modules below it), and the
-# end-to-end tests that drive the program against the ThreadSanitizer build. Each stage
-# prints the time so far.
+# release build (which also links every module alone with the modules below it), the
+# end-to-end tests that drive the program against the ThreadSanitizer build, and the other
+# processors: on x86-64 the software extended type in place of the x87, and cross builds for
+# arm64 and i386 run under qemu. Each stage prints the time so far.
 # FUZZ_SECONDS (default 30) sets how long each fuzz target runs, FUZZ_SEED (default 1) its
 # seed; SOAK_RUNS (default 10) the number of soak runs.
 set -euo pipefail
@@ -17,14 +18,25 @@ fuzz_seed=${FUZZ_SEED:-1}
 soak_runs=${SOAK_RUNS:-10}
 programs=(mandelbrot mandelbrot-e2e-program mandelbrot-snapshot mandel-x11-probe)
 fuzz_targets=(keyboard strings printing screens)
+# The tested processors other than this machine's own get cross builds, run under qemu (which
+# needs no help from the kernel: this one runs no 32-bit programs). On x86-64 the software
+# extended type that they use stands in for the x87 in one more build of the snapshot.
+host_arch=$(dpkg --print-architecture)
+declare -A emulators=([arm64]=qemu-aarch64 [i386]=qemu-i386)
+cross_arches=()
+for arch in arm64 i386; do
+    [ "$arch" = "$host_arch" ] || cross_arches+=("$arch")
+done
+soft_extended=$([ "$host_arch" = amd64 ] && echo 1 || echo 0)
 
-# The unit tests ($1) in $2 processes, each a share of the tests (GoogleTest's sharding),
-# so that both processors work: one process is much quicker under a sanitizer than one per
-# test, but leaves a processor idle.
+# The unit tests (the command after $1) in $1 processes, each a share of the tests
+# (GoogleTest's sharding), so that both processors work: one process is much quicker under a
+# sanitizer than one per test, but leaves a processor idle.
 run_sharded() {
-    local binary=$1 shards=$2 pids=() status=0 shard
+    local shards=$1 pids=() status=0 shard
+    shift
     for ((shard = 0; shard < shards; shard++)); do
-        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$binary" --gtest_brief=1 &
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$@" --gtest_brief=1 &
         pids+=($!)
     done
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
@@ -43,40 +55,59 @@ stage() {
 # Every build first, with the style checks (clang-format, clang-tidy; two processes) beside
 # them: builds have no timing that the load could upset, unlike the tests. The checks read
 # the release build's compile database, so that one is configured first. The ThreadSanitizer
-# programs are for the end-to-end pass at the end.
+# programs are for the end-to-end pass at the end (ThreadSanitizer has no i386 version). The
+# cross builds take what runs under qemu: the snapshot, the unit tests and the window.
 stage builds
 cmake --preset release -DMANDEL_WERROR=ON >/dev/null
-cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
+[ "$host_arch" = i386 ] || cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
 cmake --preset asan-ubsan -DMANDEL_WERROR=ON >/dev/null
+for arch in "${cross_arches[@]}"; do cmake --preset "$arch" -DMANDEL_WERROR=ON >/dev/null; done
+((soft_extended == 0)) || cmake --preset soft-extended -DMANDEL_WERROR=ON >/dev/null
 scripts/check-style.sh >build/release/style.log 2>&1 & style_pid=$!
-build_status=0
-cmake --build --preset tsan --target mandel_thread_tests "${programs[@]}" &&
+build_all() {
+    if [ "$host_arch" != i386 ]; then
+        cmake --build --preset tsan --target mandel_thread_tests "${programs[@]}" || return
+    fi
     cmake --build --preset asan-ubsan --target mandel_tests mandelbrot-snapshot \
-        "${fuzz_targets[@]/#/mandel-fuzz-}" &&
-    cmake --build --preset release || build_status=$?
+        "${fuzz_targets[@]/#/mandel-fuzz-}" || return
+    cmake --build --preset release || return
+    for arch in "${cross_arches[@]}"; do
+        cmake --build --preset "$arch" --target mandelbrot-snapshot mandel_tests mandelbrot || return
+    done
+    ((soft_extended == 0)) || cmake --build --preset soft-extended --target mandelbrot-snapshot
+}
+build_status=0
+build_all || build_status=$?
 wait "$style_pid" || style_status=$?
 cat build/release/style.log
 [ "$build_status" -eq 0 ] && [ "${style_status:-0}" -eq 0 ]
 
 # ThreadSanitizer: the unit tests that start threads, in two processes (more only compete
 # for memory).
-stage "ThreadSanitizer unit tests"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded build/tsan/mandel_thread_tests 2
+if [ "$host_arch" != i386 ]; then
+    stage "ThreadSanitizer unit tests"
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded 2 build/tsan/mandel_thread_tests
+fi
 
 # AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
 # in four processes (a few slow tests make two shares uneven) and one headless run, whose
 # picture must equal the release build's in every pixel: the clang build's exactness check.
 stage "AddressSanitizer unit tests and snapshot"
 export UBSAN_OPTIONS=print_stacktrace=1
-run_sharded build/asan-ubsan/mandel_tests 4
+run_sharded 4 build/asan-ubsan/mandel_tests
 (cd build/asan-ubsan && ./mandelbrot-snapshot snapshot.png)
 build/release/mandelbrot-snapshot build/release/snapshot.png
-differing=$(compare -metric AE build/asan-ubsan/snapshot.png build/release/snapshot.png null: 2>&1) ||
-    true
-[ "$differing" = 0 ] || {
-    echo "the snapshots of the asan-ubsan and release builds differ: $differing pixels" >&2
-    exit 1
+# same_picture <build>: that build's snapshot.png equals the release build's in every pixel.
+same_picture() {
+    local differing
+    differing=$(compare -metric AE "build/$1/snapshot.png" build/release/snapshot.png null: 2>&1) ||
+        true
+    [ "$differing" = 0 ] || {
+        echo "the snapshots of the $1 and release builds differ: $differing pixels" >&2
+        return 1
+    }
 }
+same_picture asan-ubsan
 
 # Each fuzz target from its committed corpus for fuzz_seconds, two at a time; new inputs go
 # to a scratch folder, a crashing input to build/asan-ubsan/fuzz-<target>-crash-*.
@@ -98,6 +129,63 @@ for pair in "keyboard strings" "printing screens"; do
 done
 unset UBSAN_OPTIONS
 
+# The other processors. On x86-64, the software extended type in place of the x87 draws the
+# release build's picture. Each cross build runs beside the other, under qemu where the kernel
+# cannot run its programs (i386 ones run on most x86-64 kernels, on the x87 itself): the unit
+# tests, the snapshot, whose picture must equal the release build's in every pixel, and the
+# windowed program on Xvfb with Mesa for that processor, which must show the same picture.
+# Left out under qemu: the scan's own test (the snapshot already holds the whole scan against
+# this machine's) and most random operands of the differential test (against qemu's x87).
+stage "other processors: soft extended, ${cross_arches[*]}"
+if ((soft_extended)); then
+    build/soft-extended/mandelbrot-snapshot build/soft-extended/snapshot.png
+    same_picture soft-extended
+fi
+# cross_program <arch> <program>: the path that runs a program of a cross build: the program,
+# or a script beside it that runs it under qemu with its own path as the program's name, so
+# that a GoogleTest death test, which starts its program again by that name, does the same.
+cross_program() {
+    local program=$PWD/build/$1/$2
+    if "build/$1/mandelbrot-snapshot" --version >/dev/null 2>&1; then
+        echo "$program"
+        return
+    fi
+    # shellcheck disable=SC2016 # $0 and $@ are the written script's own
+    printf '#!/bin/sh\nexec %s -0 "$0" %q "$@"\n' "${emulators[$1]}" "$program" >"$program.qemu"
+    chmod +x "$program.qemu"
+    echo "$program.qemu"
+}
+cross_run() {
+    local arch=$1 tests options=(--gtest_brief=1) operands=()
+    tests=$(cross_program "$arch" mandel_tests)
+    if [[ $tests == *.qemu ]]; then
+        options+=(--gtest_filter=-mandelbrot_scan_test.*)
+        operands=(MANDEL_EXTENDED_OPERANDS=300000)
+    fi
+    env "${operands[@]}" "$tests" "${options[@]}" &&
+        "$(cross_program "$arch" mandelbrot-snapshot)" "build/$arch/snapshot.png" &&
+        same_picture "$arch" &&
+        tests/e2e/cross_window.sh "$(cross_program "$arch" mandelbrot)" \
+            build/release/mandelbrot-snapshot
+}
+cross_pids=()
+for arch in "${cross_arches[@]}"; do
+    cross_run "$arch" >"build/$arch/cross.log" 2>&1 &
+    cross_pids+=($!)
+done
+cross_status=0
+for i in "${!cross_arches[@]}"; do
+    arch=${cross_arches[i]}
+    if wait "${cross_pids[i]}"; then
+        grep -E '^\[  PASSED|^ok:|passed$' "build/$arch/cross.log" | sed "s/^/$arch: /"
+    else
+        tail -n 60 "build/$arch/cross.log"
+        echo "the $arch build failed: build/$arch/cross.log" >&2
+        cross_status=1
+    fi
+done
+((cross_status == 0))
+
 # Release: the unit tests, the end-to-end tests (a real X server, real key events; no
 # retries, so a flaky case shows itself) and a short soak of the program.
 stage "release unit tests"
@@ -110,18 +198,20 @@ scripts/soak.sh "$soak_runs" build/release
 # The end-to-end tests that drive the program's threads, against the ThreadSanitizer build.
 # The window-manager, compositor, start-up and X-server-fault scripts run the same threads
 # as these, and the layout, window, texture, scale and insisting-manager scripts only the
-# window thread: they are left to the release pass. Every process logs its reports and carries on with its exit code
-# unchanged, so that Mesa's own races fail no script; then those are counted, and any other
-# report, from any process, fails the pass.
-stage "ThreadSanitizer end-to-end tests"
-reports=build/tsan/e2e-reports
-rm -rf "$reports" && mkdir -p "$reports"
-TSAN_OPTIONS="halt_on_error=0 exitcode=0 log_path=$PWD/$reports/tsan" \
-    ctest --preset tsan -L e2e \
-    -E 'desktop_keys|window_manager|wayland|program_start|x11_errors|x11_message_box|x11_layouts|x11_window|x11_textures|program_scale|insisting_manager' ||
-    status=$?
-if compgen -G "$reports/*" >/dev/null; then
-    tests/e2e/tsan_reports.sh "$reports"/* || status=1
+# window thread: they are left to the release pass. Every process logs its reports and
+# carries on with its exit code unchanged, so that Mesa's own races fail no script; then
+# those are counted, and any other report, from any process, fails the pass.
+if [ "$host_arch" != i386 ]; then
+    stage "ThreadSanitizer end-to-end tests"
+    reports=build/tsan/e2e-reports
+    rm -rf "$reports" && mkdir -p "$reports"
+    TSAN_OPTIONS="halt_on_error=0 exitcode=0 log_path=$PWD/$reports/tsan" \
+        ctest --preset tsan -L e2e \
+        -E 'desktop_keys|window_manager|wayland|program_start|x11_errors|x11_message_box|x11_layouts|x11_window|x11_textures|program_scale|insisting_manager' ||
+        status=$?
+    if compgen -G "$reports/*" >/dev/null; then
+        tests/e2e/tsan_reports.sh "$reports"/* || status=1
+    fi
 fi
 stage finished
 exit "${status:-0}"

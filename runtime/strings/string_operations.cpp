@@ -166,7 +166,8 @@ runtime_string* string_new(uint32_t length, bool temporary) {
 
 runtime_string* string_new_conventional(uint32_t length, bool temporary) {
     ensure_strings_initialised();
-    if (strings.conventional_used + length > strings.descriptor_offset)
+    // Compared as the room left: the sum could wrap where size_t has 32 bits.
+    if (length > strings.descriptor_offset - strings.conventional_used)
         conventional_compact(length);
     runtime_string* s = take_record();
     s->data = conventional_area() + strings.conventional_used;

@@ -197,12 +197,15 @@ TEST(critical_exit_DeathTest, ends_the_process_with_exit_code_0) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// Integer division faults on x86 only: arm64, for one, gives the quotient 0.
+#if defined(__x86_64__) || defined(__i386__)
 // Faults on purpose: the undefined-behaviour check must let the processor trap.
 __attribute__((no_sanitize("integer-divide-by-zero"))) void divide_by_zero() {
     volatile int32_t zero = 0;
     volatile int32_t quotient = 7 / zero;
     (void)quotient;
 }
+#endif
 
 TEST(critical_exit_DeathTest, arithmetic_fault_ends_the_process) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -212,6 +215,7 @@ TEST(critical_exit_DeathTest, arithmetic_fault_ends_the_process) {
             std::raise(SIGFPE);
         },
         ::testing::ExitedWithCode(0), "");
+#if defined(__x86_64__) || defined(__i386__)
     // A real integer division fault on another thread.
     EXPECT_EXIT(
         {
@@ -220,6 +224,7 @@ TEST(critical_exit_DeathTest, arithmetic_fault_ends_the_process) {
             program.join();
         },
         ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

@@ -205,7 +205,7 @@ TEST_F(text_frames, blinking_cell_alternates_every_8_counter_steps) {
     show(page.get());
     int32_t built = 0;
     for (uint32_t counter = 0; counter < 40; ++counter) {
-        SCOPED_TRACE("blink_counter " + std::to_string(counter));
+        SCOPED_TRACE(testing::Message() << "blink_counter " << counter);
         frames.blink_counter.store(counter);
         built += build() >= 0;
         int32_t phase = (counter / 8) % 2;

@@ -59,6 +59,7 @@ check "directories are 0755" bash -c "! dpkg-deb -c '$deb' | awk '\$1 ~ /^d/ && 
 check "package name" test "$(field Package)" = mandelbrot
 check "package version is the project's, $version" test "$(field Version)" = "$version"
 check "section" test "$(field Section)" = graphics
+check "architecture is this machine's" test "$(field Architecture)" = "$(dpkg --print-architecture)"
 check "description keeps its lines whole" bash -c "! dpkg-deb -f '$deb' Description | grep -q '^ *;'"
 
 # unaccepted <report> <accepted tag...>: the report's errors and warnings, and its other
