@@ -17,7 +17,7 @@ fuzz_seconds=${FUZZ_SECONDS:-30}
 fuzz_seed=${FUZZ_SEED:-1}
 soak_runs=${SOAK_RUNS:-10}
 programs=(mandelbrot mandelbrot-e2e-program mandelbrot-snapshot mandel-x11-probe)
-fuzz_targets=(keyboard strings printing screens)
+fuzz_targets=(keyboard strings printing screens extended)
 # The tested processors other than this machine's own get cross builds, run under qemu (which
 # needs no help from the kernel: this one runs no 32-bit programs). On x86-64 the software
 # extended type that they use stands in for the x87 in one more build of the snapshot.
@@ -121,11 +121,18 @@ fuzz() {
     grep -E '^stat::number_of_executed_units' "build/asan-ubsan/fuzz-$1.log" | sed "s/^/$1 /"
 }
 stage fuzzing
-for pair in "keyboard strings" "printing screens"; do
-    read -r first second <<<"$pair"
-    fuzz "$first" & first_pid=$!
-    fuzz "$second" || { wait "$first_pid" || true; exit 1; }
-    wait "$first_pid"
+# The extended type's target shares the second round: each round lasts fuzz_seconds of wall
+# time whatever runs in it, so a third target costs executions, not time.
+fuzz_status=0
+for round in "keyboard strings" "printing screens extended"; do
+    read -ra targets <<<"$round"
+    fuzz_pids=()
+    for target in "${targets[@]}"; do
+        fuzz "$target" &
+        fuzz_pids+=($!)
+    done
+    for pid in "${fuzz_pids[@]}"; do wait "$pid" || fuzz_status=1; done
+    ((fuzz_status == 0)) || exit 1
 done
 unset UBSAN_OPTIONS
 
