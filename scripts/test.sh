@@ -109,33 +109,6 @@ same_picture() {
 }
 same_picture asan-ubsan
 
-# Each fuzz target from its committed corpus for fuzz_seconds, two at a time; new inputs go
-# to a scratch folder, a crashing input to build/asan-ubsan/fuzz-<target>-crash-*.
-fuzz() {
-    local scratch
-    scratch=$(mktemp -d)
-    build/asan-ubsan/mandel-fuzz-$1 -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -print_final_stats=1 \
-        -artifact_prefix="build/asan-ubsan/fuzz-$1-" "$scratch" "tests/fuzz/corpus/$1" \
-        >"build/asan-ubsan/fuzz-$1.log" 2>&1 || { tail -n 40 "build/asan-ubsan/fuzz-$1.log"; return 1; }
-    rm -rf "$scratch"
-    grep -E '^stat::number_of_executed_units' "build/asan-ubsan/fuzz-$1.log" | sed "s/^/$1 /"
-}
-stage fuzzing
-# The extended type's target shares the second round: each round lasts fuzz_seconds of wall
-# time whatever runs in it, so a third target costs executions, not time.
-fuzz_status=0
-for round in "keyboard strings" "printing screens extended"; do
-    read -ra targets <<<"$round"
-    fuzz_pids=()
-    for target in "${targets[@]}"; do
-        fuzz "$target" &
-        fuzz_pids+=($!)
-    done
-    for pid in "${fuzz_pids[@]}"; do wait "$pid" || fuzz_status=1; done
-    ((fuzz_status == 0)) || exit 1
-done
-unset UBSAN_OPTIONS
-
 # The other processors. On x86-64, the software extended type in place of the x87 draws the
 # release build's picture. Each cross build runs beside the other, under qemu where the kernel
 # cannot run its programs (i386 ones run on most x86-64 kernels, on the x87 itself): the unit
@@ -143,11 +116,8 @@ unset UBSAN_OPTIONS
 # windowed program on Xvfb with Mesa for that processor, which must show the same picture.
 # Left out under qemu: the scan's own test (the snapshot already holds the whole scan against
 # this machine's) and most random operands of the differential test (against qemu's x87).
-stage "other processors: soft extended, ${cross_arches[*]}"
-if ((soft_extended)); then
-    build/soft-extended/mandelbrot-snapshot build/soft-extended/snapshot.png
-    same_picture soft-extended
-fi
+# They start before the fuzzing and run beside it: each fuzz round lasts its fixed wall time
+# whatever else runs, so the emulated runs cost the fuzzers executions, not the run minutes.
 # cross_program <arch> <program>: the path that runs a program of a cross build: the program,
 # or a script beside it that runs it under qemu with its own path as the program's name, so
 # that a GoogleTest death test, which starts its program again by that name, does the same.
@@ -175,23 +145,61 @@ cross_run() {
         tests/e2e/cross_window.sh "$(cross_program "$arch" mandelbrot)" \
             build/release/mandelbrot-snapshot
 }
-cross_pids=()
+other_names=()
+other_pids=()
+if ((soft_extended)); then
+    other_names+=(soft-extended)
+    (build/soft-extended/mandelbrot-snapshot build/soft-extended/snapshot.png &&
+        same_picture soft-extended && echo "snapshot passed") >build/soft-extended/other.log 2>&1 &
+    other_pids+=($!)
+fi
 for arch in "${cross_arches[@]}"; do
-    cross_run "$arch" >"build/$arch/cross.log" 2>&1 &
-    cross_pids+=($!)
+    other_names+=("$arch")
+    cross_run "$arch" >"build/$arch/other.log" 2>&1 &
+    other_pids+=($!)
 done
-cross_status=0
-for i in "${!cross_arches[@]}"; do
-    arch=${cross_arches[i]}
-    if wait "${cross_pids[i]}"; then
-        grep -E '^\[  PASSED|^ok:|passed$' "build/$arch/cross.log" | sed "s/^/$arch: /"
+
+# Each fuzz target from its committed corpus for fuzz_seconds, in two rounds; new inputs go
+# to a scratch folder, a crashing input to build/asan-ubsan/fuzz-<target>-crash-*.
+fuzz() {
+    local scratch
+    scratch=$(mktemp -d)
+    build/asan-ubsan/mandel-fuzz-$1 -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -print_final_stats=1 \
+        -artifact_prefix="build/asan-ubsan/fuzz-$1-" "$scratch" "tests/fuzz/corpus/$1" \
+        >"build/asan-ubsan/fuzz-$1.log" 2>&1 || { tail -n 40 "build/asan-ubsan/fuzz-$1.log"; return 1; }
+    rm -rf "$scratch"
+    grep -E '^stat::number_of_executed_units' "build/asan-ubsan/fuzz-$1.log" | sed "s/^/$1 /"
+}
+stage fuzzing
+# The extended type's target shares the second round: each round lasts fuzz_seconds of wall
+# time whatever runs in it, so a third target costs executions, not time.
+fuzz_status=0
+for round in "keyboard strings" "printing screens extended"; do
+    read -ra targets <<<"$round"
+    fuzz_pids=()
+    for target in "${targets[@]}"; do
+        fuzz "$target" &
+        fuzz_pids+=($!)
+    done
+    for pid in "${fuzz_pids[@]}"; do wait "$pid" || fuzz_status=1; done
+    ((fuzz_status == 0)) || exit 1
+done
+unset UBSAN_OPTIONS
+
+stage "other processors: soft extended, ${cross_arches[*]}"
+other_status=0
+for i in "${!other_names[@]}"; do
+    name=${other_names[i]}
+    if wait "${other_pids[i]}"; then
+        grep -E '^\[  PASSED|^ok:|passed$' "build/$name/other.log" | sed "s/^/$name: /"
     else
-        tail -n 60 "build/$arch/cross.log"
-        echo "the $arch build failed: build/$arch/cross.log" >&2
-        cross_status=1
+        tail -n 60 "build/$name/other.log"
+        echo "the $name build failed: build/$name/other.log" >&2
+        other_status=1
     fi
 done
-((cross_status == 0))
+((other_status == 0))
+
 
 # Release: the unit tests, the end-to-end tests (a real X server, real key events; no
 # retries, so a flaky case shows itself) and a short soak of the program.
