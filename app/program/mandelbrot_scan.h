@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/program/mandelbrot_program.h"
+#include "app/program/scan_expressions.h"
 #include "runtime/base/numeric.h"
 #include "runtime/core/error.h"
 #include "runtime/core/program_flags.h"
@@ -51,18 +52,13 @@ template <typename number> void loop_next(loop_control& loop, float counter) {
     loop.value = static_cast<double>(number(counter) + loop.step);
 }
 
-// power_operator's float form with the exponent 2: the square of a single-precision value,
-// which is exact in the extended format.
-template <typename number> number square(number v) { return v * v; }
-
-// The variables as the scan holds them. The three on the iteration's chain of dependent
-// steps are widened to the extended format their expressions use, so that they can stay
-// in registers (the x87's, with the processor's type); each still holds a single-precision
-// value.
+// The variables as the scan holds them: the three on the iteration's chain of dependent
+// steps and the two added there in the forms their expressions want (scan_holding).
 template <typename number> struct scan_locals {
     float pic_width, pic_height, xmin, ymin, xmax, ymax, dx, dy;
-    float x, y, iter, max_iter, colour;
-    number zr, zi, zr_next;
+    float iter, max_iter, colour;
+    added_value<number> x, y;
+    chain_value<number> zr, zi, zr_next;
 };
 
 template <typename number> void reload(scan_locals<number>& l, const mandelbrot_variables& v) {
@@ -180,14 +176,14 @@ line_22:
     STATEMENT_END(22, line_22);
 
 line_23_test:
-    if (!(error_pending() || (square(l.zr) + square(l.zi) < 4 && l.iter < l.max_iter)))
+    if (!(error_pending() || (squares_below<number>(l.zr, l.zi, 4) && l.iter < l.max_iter)))
         goto line_29_test;
     STATEMENT_END(23, line_23_test);
 line_24:
-    STORE(zr_next, (square(l.zr) - square(l.zi)) + l.x);
+    STORE(zr_next, difference_of_squares_plus<number>(l.zr, l.zi, l.x));
     STATEMENT_END(24, line_24);
 line_25:
-    STORE(zi, number(2) * l.zr * l.zi + l.y);
+    STORE(zi, twice_product_plus<number>(l.zr, l.zi, l.y));
     STATEMENT_END(25, line_25);
 line_26:
     // A copy of a single-precision value: nothing to round.
@@ -195,7 +191,7 @@ line_26:
     *v.zr = *v.zr_next;
     STATEMENT_END(26, line_26);
 line_27:
-    STORE(iter, number(l.iter) + 1);
+    STORE(iter, plus_one<number>(l.iter));
     STATEMENT_END(27, line_27);
     goto line_23_test;
 

@@ -1,6 +1,7 @@
 // The software extended type against the x87 on operands taken from the input: every
-// operation and conversion of each set, compared by the encodings. Where there is no x87
-// the run only uses up its input.
+// operation and conversion of each set, compared by the encodings, and the scan's
+// expressions of the type against its operators and the x87's. Where there is no x87, only
+// the expressions against the operators.
 #pragma once
 
 #include "tests/fuzz/fuzz_input.h"

@@ -14,7 +14,7 @@ target_compile_definitions(mandel_tests PRIVATE
 if(MANDEL_FUZZ)
     add_library(mandel_fuzz_steps STATIC ${MANDEL_FUZZ_STEPS})
     target_include_directories(mandel_fuzz_steps PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(mandel_fuzz_steps PUBLIC mandel_headless GTest::gtest)
+    target_link_libraries(mandel_fuzz_steps PUBLIC mandel_app mandel_headless GTest::gtest)
     foreach(target ${MANDEL_FUZZ_TARGETS})
         add_executable(mandel-fuzz-${target} tests/fuzz/${target}_fuzz.cpp)
         target_link_libraries(mandel-fuzz-${target} PRIVATE mandel_fuzz_steps)
