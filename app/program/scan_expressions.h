@@ -19,12 +19,13 @@
 #include <cstring>
 
 // The software type's expressions in 64-bit integers of units of 2^-60. Every term there is
-// exact and below 2^63, and each sum an integer below 2^63 (or the step goes out of line), so
-// it has at most 63 significant bits: the extended format holds it exactly, and only the
-// store to single precision rounds. The terms are whole units for chain values from 2^-7 up to
-// below 2 (their squares are below 2^62, twice the product of two below 2^63) and added values from
-// 2^-37 up to below 4 (below 2^62). The expressions take such values inline; the rest, zero chain
-// values included (they come once a point), goes out of line (scan_expressions.cpp).
+// exact and below 2^63, and each sum an integer below 2^63 (or the step goes out of line),
+// so it has at most 63 significant bits: the extended format holds it exactly, and only the
+// store to single precision rounds. The terms are whole units for chain values from 2^-7 up
+// to below 2 (squares below 2^62, twice the product of two below 2^63) and for added values
+// from 2^-37 up to below 4 (below 2^62). The expressions take such values inline; the rest,
+// zero chain values included (they come once a point), goes out of line
+// (scan_expressions.cpp).
 namespace single_fixed {
 
 constexpr int frame = 60;
@@ -64,17 +65,24 @@ inline int64_t with_sign(uint64_t magnitude, bool negative) {
 }
 
 // A chain value as the software type's scan holds it: the value, and its parts and square
-// in units, worked out once as it is stored; `whole` when they are whole units.
+// in units, worked out once as it is stored; `whole` when the square is whole units. Packed
+// into three words: the scan copies it every step.
 struct chain_single {
-    float value = 0;
-    single_parts parts = {0, -127, false};
     uint64_t square = 0;
+    float value = 0;
+    uint32_t significand = 0;
+    int32_t exponent = -127;
+    bool negative = false;
     bool whole = false;
 
     chain_single() = default;
-    chain_single(float v) // NOLINT(google-explicit-constructor): stores take floats
-        : value(v), parts(parts_of_normal(v)), whole(within(parts.exponent, -7, 0)) {
-        const int32_t shift = 2 * parts.exponent - 46 + frame;
+    chain_single(float v) : value(v) { // NOLINT(google-explicit-constructor): stores take floats
+        const single_parts parts = parts_of_normal(v);
+        significand = static_cast<uint32_t>(parts.significand);
+        exponent = parts.exponent;
+        negative = parts.negative;
+        whole = within(exponent, -7, 0);
+        const int32_t shift = 2 * exponent - 46 + frame;
         square = (parts.significand * parts.significand) << (whole ? shift : 0);
     }
     operator float() const { return value; } // NOLINT(google-explicit-constructor)
@@ -201,11 +209,11 @@ inline float twice_product_plus<soft_extended>(single_fixed::chain_single a,
                                                single_fixed::added_single c) {
     using namespace single_fixed;
     if (a.whole && b.whole && c.whole) [[likely]] {
-        const uint64_t product = (a.parts.significand * b.parts.significand)
-                                 << (a.parts.exponent + b.parts.exponent + 1 - 46 + frame);
+        const uint64_t product = (uint64_t{a.significand} * b.significand)
+                                 << (a.exponent + b.exponent + 1 - 46 + frame);
         int64_t sum = 0;
-        if (!__builtin_add_overflow(with_sign(product, a.parts.negative != b.parts.negative),
-                                    c.units, &sum)) [[likely]]
+        if (!__builtin_add_overflow(with_sign(product, a.negative != b.negative), c.units, &sum))
+            [[likely]]
             return stored<frame>(sum);
     }
     return twice_product_plus_beyond(a.value, b.value, c.value);
