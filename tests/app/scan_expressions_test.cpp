@@ -79,7 +79,7 @@ TEST(scan_expressions, ties_with_terms_too_fine_for_the_frame) {
     }
 }
 
-long operand_count() {
+long scan_operand_count() {
     const char* text = std::getenv("MANDEL_EXTENDED_OPERANDS");
     return text != nullptr ? std::strtol(text, nullptr, 10) : 3000000;
 }
@@ -87,7 +87,7 @@ long operand_count() {
 TEST(scan_expressions, random_operands) {
     set_extended_precision();
     const uint64_t seed = 20261217;
-    const long count = operand_count();
+    const long count = scan_operand_count();
     std::printf("random scan operands: seed %llu, %ld sets (MANDEL_EXTENDED_OPERANDS)\n",
                 static_cast<unsigned long long>(seed), count);
     std::mt19937_64 random(seed);
