@@ -54,15 +54,18 @@ stage() {
 
 # Every build first, with the style checks (clang-format, clang-tidy; two processes) beside
 # them: builds have no timing that the load could upset, unlike the tests. The checks read
-# the release build's compile database, so that one is configured first. The ThreadSanitizer
-# programs are for the end-to-end pass at the end (ThreadSanitizer has no i386 version). The
-# cross builds take what runs under qemu: the snapshot, the unit tests and the window.
+# the release build's compile database, so that one is configured first. The test programs
+# are unity builds (see CMakeLists.txt): each batch of sources compiles once, which halves
+# their build. The ThreadSanitizer programs are for the end-to-end pass at the end
+# (ThreadSanitizer has no i386 version). The cross builds take what runs under qemu: the
+# snapshot, the unit tests and the window.
 stage builds
-cmake --preset release -DMANDEL_WERROR=ON >/dev/null
-[ "$host_arch" = i386 ] || cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
-cmake --preset asan-ubsan -DMANDEL_WERROR=ON >/dev/null
-for arch in "${cross_arches[@]}"; do cmake --preset "$arch" -DMANDEL_WERROR=ON >/dev/null; done
-((soft_extended == 0)) || cmake --preset soft-extended -DMANDEL_WERROR=ON >/dev/null
+configure() { cmake --preset "$1" -DMANDEL_WERROR=ON -DMANDEL_UNITY_TESTS=ON >/dev/null; }
+configure release
+[ "$host_arch" = i386 ] || configure tsan
+configure asan-ubsan
+for arch in "${cross_arches[@]}"; do configure "$arch"; done
+((soft_extended == 0)) || configure soft-extended
 scripts/check-style.sh >build/release/style.log 2>&1 & style_pid=$!
 build_all() {
     if [ "$host_arch" != i386 ]; then
