@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds with warnings as errors and runs every test: the style checks beside the builds,
+# Builds with warnings as errors and runs every test: the style checks beside the whole run,
 # the unit tests under ThreadSanitizer, the unit tests, a headless run (compared pixel for
 # pixel with the release build's) and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), the unit and end-to-end tests and a short soak on the
@@ -52,13 +52,10 @@ stage() {
     echo "== $1 (at ${SECONDS} s; processor time so far: $(tail -n1 "$times_file"))"
 }
 
-# Every build first, with the style checks (clang-format, clang-tidy; two processes) beside
-# them: builds have no timing that the load could upset, unlike the tests. The checks read
-# the release build's compile database, so that one is configured first. The test programs
-# are unity builds (see CMakeLists.txt): each batch of sources compiles once, which halves
-# their build. The ThreadSanitizer programs are for the end-to-end pass at the end
-# (ThreadSanitizer has no i386 version). The cross builds take what runs under qemu: the
-# snapshot, the unit tests and the window.
+# Every build first. The test programs are unity builds (see CMakeLists.txt): each batch of
+# sources compiles once, which halves their build. The ThreadSanitizer programs are for the
+# end-to-end pass at the end (ThreadSanitizer has no i386 version). The cross builds take what
+# runs under qemu: the snapshot, the unit tests and the window.
 stage builds
 configure() { cmake --preset "$1" -DMANDEL_WERROR=ON -DMANDEL_UNITY_TESTS=ON >/dev/null; }
 configure release
@@ -66,7 +63,16 @@ configure release
 configure asan-ubsan
 for arch in "${cross_arches[@]}"; do configure "$arch"; done
 ((soft_extended == 0)) || configure soft-extended
-scripts/check-style.sh >build/release/style.log 2>&1 & style_pid=$!
+# The style checks (clang-format, clang-tidy; two processes) run beside the whole run at the
+# lowest priority: they take the processor time the builds leave and the end-to-end tests
+# leave idle while they wait for the program, and never slow those tests. They read the
+# release build's compile database, configured above. Their own process group lets an early
+# failure end them.
+set -m
+nice -n 19 scripts/check-style.sh >build/release/style.log 2>&1 &
+style_pid=$!
+set +m
+trap 'kill -- -"$style_pid" 2>/dev/null || true' EXIT
 build_all() {
     if [ "$host_arch" != i386 ]; then
         cmake --build --preset tsan --target mandel_thread_tests "${programs[@]}" || return
@@ -79,26 +85,9 @@ build_all() {
     done
     ((soft_extended == 0)) || cmake --build --preset soft-extended --target mandelbrot-snapshot
 }
-build_status=0
-build_all || build_status=$?
-wait "$style_pid" || style_status=$?
-cat build/release/style.log
-[ "$build_status" -eq 0 ] && [ "${style_status:-0}" -eq 0 ]
+build_all
 
-# ThreadSanitizer: the unit tests that start threads, in two processes (more only compete
-# for memory).
-if [ "$host_arch" != i386 ]; then
-    stage "ThreadSanitizer unit tests"
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded 2 build/tsan/mandel_thread_tests
-fi
-
-# AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
-# in four processes (a few slow tests make two shares uneven) and one headless run, whose
-# picture must equal the release build's in every pixel: the clang build's exactness check.
-stage "AddressSanitizer unit tests and snapshot"
-export UBSAN_OPTIONS=print_stacktrace=1
-run_sharded 4 build/asan-ubsan/mandel_tests
-(cd build/asan-ubsan && ./mandelbrot-snapshot snapshot.png)
+# The release build's picture, which every other build's must equal.
 build/release/mandelbrot-snapshot build/release/snapshot.png
 # same_picture <build>: that build's snapshot.png equals the release build's in every pixel.
 same_picture() {
@@ -110,17 +99,25 @@ same_picture() {
         return 1
     }
 }
-same_picture asan-ubsan
+
+# ThreadSanitizer: the unit tests that start threads, in two processes (more only compete
+# for memory).
+if [ "$host_arch" != i386 ]; then
+    stage "ThreadSanitizer unit tests"
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded 2 build/tsan/mandel_thread_tests
+fi
 
 # The other processors. On x86-64, the software extended type in place of the x87 draws the
-# release build's picture. Each cross build runs beside the other, under qemu where the kernel
-# cannot run its programs (i386 ones run on most x86-64 kernels, on the x87 itself): the unit
-# tests, the snapshot, whose picture must equal the release build's in every pixel, and the
-# windowed program on Xvfb with Mesa for that processor, which must show the same picture.
-# Left out under qemu: the scan's own test (the snapshot already holds the whole scan against
-# this machine's) and most random operands of the differential test (against qemu's x87).
-# They start before the fuzzing and run beside it: each fuzz round lasts its fixed wall time
-# whatever else runs, so the emulated runs cost the fuzzers executions, not the run minutes.
+# release build's picture. Each cross build runs under qemu where the kernel cannot run its
+# programs (i386 ones run on most x86-64 kernels, on the x87 itself) three things at once:
+# the unit tests, the snapshot, whose picture must equal the release build's in every pixel,
+# and the windowed program on Xvfb with Mesa for that processor, which must show the same
+# picture. Left out under qemu: the scan's own test (the snapshot already holds the whole scan
+# against this machine's) and most random operands of the differential test (against qemu's
+# x87). They start before the AddressSanitizer unit tests and run beside them and the fuzzing:
+# each fuzz round lasts its fixed wall time whatever else runs, so the emulated runs cost the
+# fuzzers executions, not the run minutes; the emulated window, the longest of them, needs
+# the head start.
 # cross_program <arch> <program>: the path that runs a program of a cross build: the program,
 # or a script beside it that runs it under qemu with its own path as the program's name, so
 # that a GoogleTest death test, which starts its program again by that name, does the same.
@@ -135,32 +132,53 @@ cross_program() {
     chmod +x "$program.qemu"
     echo "$program.qemu"
 }
-cross_run() {
-    local arch=$1 tests options=(--gtest_brief=1) operands=()
-    tests=$(cross_program "$arch" mandel_tests)
+# shellcheck disable=SC2317 # run by other() below
+cross_tests() {
+    local tests options=(--gtest_brief=1) operands=()
+    tests=$(cross_program "$1" mandel_tests)
     if [[ $tests == *.qemu ]]; then
         options+=(--gtest_filter=-mandelbrot_scan_test.*)
         operands=(MANDEL_EXTENDED_OPERANDS=300000)
     fi
-    env "${operands[@]}" "$tests" "${options[@]}" &&
-        "$(cross_program "$arch" mandelbrot-snapshot)" "build/$arch/snapshot.png" &&
-        same_picture "$arch" &&
-        tests/e2e/cross_window.sh "$(cross_program "$arch" mandelbrot)" \
-            build/release/mandelbrot-snapshot
+    env "${operands[@]}" "$tests" "${options[@]}"
 }
+# same_snapshot <build> <snapshot program>: its picture equals the release build's.
+# shellcheck disable=SC2317 # run by other() below
+same_snapshot() {
+    "$2" "build/$1/snapshot.png" && same_picture "$1" && echo "snapshot passed"
+}
+# other <name> <log> <command...>: runs the command in the background, its output in the log.
 other_names=()
+other_logs=()
 other_pids=()
-if ((soft_extended)); then
-    other_names+=(soft-extended)
-    (build/soft-extended/mandelbrot-snapshot build/soft-extended/snapshot.png &&
-        same_picture soft-extended && echo "snapshot passed") >build/soft-extended/other.log 2>&1 &
+other() {
+    other_names+=("$1")
+    other_logs+=("$2")
+    shift 2
+    "$@" >"${other_logs[-1]}" 2>&1 &
     other_pids+=($!)
+}
+if ((soft_extended)); then
+    other soft-extended build/soft-extended/other.log \
+        same_snapshot soft-extended build/soft-extended/mandelbrot-snapshot
 fi
 for arch in "${cross_arches[@]}"; do
-    other_names+=("$arch")
-    cross_run "$arch" >"build/$arch/other.log" 2>&1 &
-    other_pids+=($!)
+    other "$arch" "build/$arch/tests.log" cross_tests "$arch"
+    other "$arch" "build/$arch/snapshot.log" \
+        same_snapshot "$arch" "$(cross_program "$arch" mandelbrot-snapshot)"
+    other "$arch" "build/$arch/window.log" \
+        tests/e2e/cross_window.sh "$(cross_program "$arch" mandelbrot)" \
+        build/release/mandelbrot-snapshot
 done
+
+# AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
+# in four processes (a few slow tests make two shares uneven) and one headless run, whose
+# picture must equal the release build's in every pixel: the clang build's exactness check.
+stage "AddressSanitizer unit tests and snapshot"
+export UBSAN_OPTIONS=print_stacktrace=1
+run_sharded 4 build/asan-ubsan/mandel_tests
+(cd build/asan-ubsan && ./mandelbrot-snapshot snapshot.png)
+same_picture asan-ubsan
 
 # Each fuzz target from its committed corpus for fuzz_seconds, in two rounds; new inputs go
 # to a scratch folder, a crashing input to build/asan-ubsan/fuzz-<target>-crash-*.
@@ -193,16 +211,16 @@ stage "other processors: soft extended, ${cross_arches[*]}"
 other_status=0
 for i in "${!other_names[@]}"; do
     name=${other_names[i]}
+    log=${other_logs[i]}
     if wait "${other_pids[i]}"; then
-        grep -E '^\[  PASSED|^ok:|passed$' "build/$name/other.log" | sed "s/^/$name: /"
+        grep -E '^\[  PASSED|^ok:|passed$' "$log" | sed "s/^/$name: /"
     else
-        tail -n 60 "build/$name/other.log"
-        echo "the $name build failed: build/$name/other.log" >&2
+        tail -n 60 "$log"
+        echo "the $name build failed: $log" >&2
         other_status=1
     fi
 done
 ((other_status == 0))
-
 
 # Release: the unit tests, the end-to-end tests (a real X server, real key events; no
 # retries, so a flaky case shows itself) and a short soak of the program.
@@ -231,5 +249,9 @@ if [ "$host_arch" != i386 ]; then
         tests/e2e/tsan_reports.sh "$reports"/* || status=1
     fi
 fi
+stage "style checks"
+wait "$style_pid" || status=1
+trap - EXIT
+cat build/release/style.log
 stage finished
 exit "${status:-0}"
