@@ -52,7 +52,7 @@ stage() {
     echo "== $1 (at ${SECONDS} s; processor time so far: $(tail -n1 "$times_file"))"
 }
 
-# Every build first. The test programs are unity builds (see CMakeLists.txt): each batch of
+# Every build that a test waits for first. The test programs are unity builds (see CMakeLists.txt): each batch of
 # sources compiles once, which halves their build. The ThreadSanitizer programs are for the
 # end-to-end pass at the end (ThreadSanitizer has no i386 version). The cross builds take what
 # runs under qemu: the snapshot, the unit tests and the window.
@@ -63,16 +63,32 @@ configure release
 configure asan-ubsan
 for arch in "${cross_arches[@]}"; do configure "$arch"; done
 ((soft_extended == 0)) || configure soft-extended
-# The style checks (clang-format, clang-tidy; two processes) run beside the whole run at the
-# lowest priority: they take the processor time the builds leave and the end-to-end tests
-# leave idle while they wait for the program, and never slow those tests. They read the
-# release build's compile database, configured above. Their own process group lets an early
-# failure end them.
-set -m
-nice -n 19 scripts/check-style.sh >build/release/style.log 2>&1 &
-style_pid=$!
-set +m
-trap 'kill -- -"$style_pid" 2>/dev/null || true' EXIT
+
+# Beside the whole run at the lowest priority, what no test waits for: the style checks
+# (clang-format, clang-tidy; two processes), which read the release build's compile database
+# configured above, and on x86-64 the software extended type's build and picture, compared at
+# the end. They take the processor time that the builds leave and the end-to-end tests leave
+# idle while they wait for the program, and never slow those tests.
+# lowest <log> <command...>: runs the command so, in its own process group (which an early
+# failure ends), its output in the log.
+lowest_pids=()
+lowest() {
+    local log=$1
+    shift
+    set -m
+    { renice -n 19 -p "$BASHPID" >/dev/null && "$@"; } >"$log" 2>&1 &
+    set +m
+    lowest_pids+=($!)
+}
+trap 'for pid in "${lowest_pids[@]}"; do kill -- -"$pid" 2>/dev/null || true; done' EXIT
+lowest build/release/style.log scripts/check-style.sh
+# shellcheck disable=SC2317 # run by lowest()
+soft_picture() {
+    cmake --build --preset soft-extended --target mandelbrot-snapshot &&
+        build/soft-extended/mandelbrot-snapshot build/soft-extended/snapshot.png
+}
+((soft_extended == 0)) || lowest build/soft-extended/other.log soft_picture
+
 build_all() {
     if [ "$host_arch" != i386 ]; then
         cmake --build --preset tsan --target mandel_thread_tests "${programs[@]}" || return
@@ -83,7 +99,6 @@ build_all() {
     for arch in "${cross_arches[@]}"; do
         cmake --build --preset "$arch" --target mandelbrot-snapshot mandel_tests mandelbrot || return
     done
-    ((soft_extended == 0)) || cmake --build --preset soft-extended --target mandelbrot-snapshot
 }
 build_all
 
@@ -107,8 +122,7 @@ if [ "$host_arch" != i386 ]; then
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded 2 build/tsan/mandel_thread_tests
 fi
 
-# The other processors. On x86-64, the software extended type in place of the x87 draws the
-# release build's picture. Each cross build runs under qemu where the kernel cannot run its
+# The other processors. Each cross build runs under qemu where the kernel cannot run its
 # programs (i386 ones run on most x86-64 kernels, on the x87 itself) three things at once:
 # the unit tests, the snapshot, whose picture must equal the release build's in every pixel,
 # and the windowed program on Xvfb with Mesa for that processor, which must show the same
@@ -158,10 +172,6 @@ other() {
     "$@" >"${other_logs[-1]}" 2>&1 &
     other_pids+=($!)
 }
-if ((soft_extended)); then
-    other soft-extended build/soft-extended/other.log \
-        same_snapshot soft-extended build/soft-extended/mandelbrot-snapshot
-fi
 for arch in "${cross_arches[@]}"; do
     other "$arch" "build/$arch/tests.log" cross_tests "$arch"
     other "$arch" "build/$arch/snapshot.log" \
@@ -207,7 +217,7 @@ for round in "keyboard strings" "printing screens extended"; do
 done
 unset UBSAN_OPTIONS
 
-stage "other processors: soft extended, ${cross_arches[*]}"
+stage "other processors: ${cross_arches[*]}"
 other_status=0
 for i in "${!other_names[@]}"; do
     name=${other_names[i]}
@@ -249,9 +259,19 @@ if [ "$host_arch" != i386 ]; then
         tests/e2e/tsan_reports.sh "$reports"/* || status=1
     fi
 fi
-stage "style checks"
-wait "$style_pid" || status=1
-trap - EXIT
+# The lowest-priority jobs. On x86-64, the software extended type in place of the x87 draws
+# the release build's picture.
+if ((soft_extended)); then stage "style checks, soft extended"; else stage "style checks"; fi
+wait "${lowest_pids[0]}" || status=1
 cat build/release/style.log
+if ((soft_extended)); then
+    if wait "${lowest_pids[1]}" && same_picture soft-extended; then
+        echo "soft-extended: snapshot passed"
+    else
+        tail -n 60 build/soft-extended/other.log
+        status=1
+    fi
+fi
+trap - EXIT
 stage finished
 exit "${status:-0}"
