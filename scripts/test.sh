@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds with warnings as errors and runs every test: the style checks beside the builds,
+# Builds with warnings as errors and runs every test: the style checks beside the whole run,
 # the unit tests under ThreadSanitizer, the unit tests, a headless run (compared pixel for
 # pixel with the release build's) and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), the unit and end-to-end tests and a short soak on the
@@ -52,18 +52,43 @@ stage() {
     echo "== $1 (at ${SECONDS} s; processor time so far: $(tail -n1 "$times_file"))"
 }
 
-# Every build first, with the style checks (clang-format, clang-tidy; two processes) beside
-# them: builds have no timing that the load could upset, unlike the tests. The checks read
-# the release build's compile database, so that one is configured first. The ThreadSanitizer
-# programs are for the end-to-end pass at the end (ThreadSanitizer has no i386 version). The
-# cross builds take what runs under qemu: the snapshot, the unit tests and the window.
+# Every build that a test waits for first. The test programs are unity builds (see CMakeLists.txt): each batch of
+# sources compiles once, which halves their build. The ThreadSanitizer programs are for the
+# end-to-end pass at the end (ThreadSanitizer has no i386 version). The cross builds take what
+# runs under qemu: the snapshot, the unit tests and the window.
 stage builds
-cmake --preset release -DMANDEL_WERROR=ON >/dev/null
-[ "$host_arch" = i386 ] || cmake --preset tsan -DMANDEL_WERROR=ON >/dev/null
-cmake --preset asan-ubsan -DMANDEL_WERROR=ON >/dev/null
-for arch in "${cross_arches[@]}"; do cmake --preset "$arch" -DMANDEL_WERROR=ON >/dev/null; done
-((soft_extended == 0)) || cmake --preset soft-extended -DMANDEL_WERROR=ON >/dev/null
-scripts/check-style.sh >build/release/style.log 2>&1 & style_pid=$!
+configure() { cmake --preset "$1" -DMANDEL_WERROR=ON -DMANDEL_UNITY_TESTS=ON >/dev/null; }
+configure release
+[ "$host_arch" = i386 ] || configure tsan
+configure asan-ubsan
+for arch in "${cross_arches[@]}"; do configure "$arch"; done
+((soft_extended == 0)) || configure soft-extended
+
+# Beside the whole run at the lowest priority, what no test waits for: the style checks
+# (clang-format, clang-tidy; two processes), which read the release build's compile database
+# configured above, and on x86-64 the software extended type's build and picture, compared at
+# the end. They take the processor time that the builds leave and the end-to-end tests leave
+# idle while they wait for the program, and never slow those tests.
+# lowest <log> <command...>: runs the command so, in its own process group (which an early
+# failure ends), its output in the log.
+lowest_pids=()
+lowest() {
+    local log=$1
+    shift
+    set -m
+    { renice -n 19 -p "$BASHPID" >/dev/null && "$@"; } >"$log" 2>&1 &
+    set +m
+    lowest_pids+=($!)
+}
+trap 'for pid in "${lowest_pids[@]}"; do kill -- -"$pid" 2>/dev/null || true; done' EXIT
+lowest build/release/style.log scripts/check-style.sh
+# shellcheck disable=SC2317 # run by lowest()
+soft_picture() {
+    cmake --build --preset soft-extended --target mandelbrot-snapshot &&
+        build/soft-extended/mandelbrot-snapshot build/soft-extended/snapshot.png
+}
+((soft_extended == 0)) || lowest build/soft-extended/other.log soft_picture
+
 build_all() {
     if [ "$host_arch" != i386 ]; then
         cmake --build --preset tsan --target mandel_thread_tests "${programs[@]}" || return
@@ -74,28 +99,10 @@ build_all() {
     for arch in "${cross_arches[@]}"; do
         cmake --build --preset "$arch" --target mandelbrot-snapshot mandel_tests mandelbrot || return
     done
-    ((soft_extended == 0)) || cmake --build --preset soft-extended --target mandelbrot-snapshot
 }
-build_status=0
-build_all || build_status=$?
-wait "$style_pid" || style_status=$?
-cat build/release/style.log
-[ "$build_status" -eq 0 ] && [ "${style_status:-0}" -eq 0 ]
+build_all
 
-# ThreadSanitizer: the unit tests that start threads, in two processes (more only compete
-# for memory).
-if [ "$host_arch" != i386 ]; then
-    stage "ThreadSanitizer unit tests"
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded 2 build/tsan/mandel_thread_tests
-fi
-
-# AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
-# in four processes (a few slow tests make two shares uneven) and one headless run, whose
-# picture must equal the release build's in every pixel: the clang build's exactness check.
-stage "AddressSanitizer unit tests and snapshot"
-export UBSAN_OPTIONS=print_stacktrace=1
-run_sharded 4 build/asan-ubsan/mandel_tests
-(cd build/asan-ubsan && ./mandelbrot-snapshot snapshot.png)
+# The release build's picture, which every other build's must equal.
 build/release/mandelbrot-snapshot build/release/snapshot.png
 # same_picture <build>: that build's snapshot.png equals the release build's in every pixel.
 same_picture() {
@@ -107,17 +114,24 @@ same_picture() {
         return 1
     }
 }
-same_picture asan-ubsan
 
-# The other processors. On x86-64, the software extended type in place of the x87 draws the
-# release build's picture. Each cross build runs beside the other, under qemu where the kernel
-# cannot run its programs (i386 ones run on most x86-64 kernels, on the x87 itself): the unit
-# tests, the snapshot, whose picture must equal the release build's in every pixel, and the
-# windowed program on Xvfb with Mesa for that processor, which must show the same picture.
-# Left out under qemu: the scan's own test (the snapshot already holds the whole scan against
-# this machine's) and most random operands of the differential test (against qemu's x87).
-# They start before the fuzzing and run beside it: each fuzz round lasts its fixed wall time
-# whatever else runs, so the emulated runs cost the fuzzers executions, not the run minutes.
+# ThreadSanitizer: the unit tests that start threads, in two processes (more only compete
+# for memory).
+if [ "$host_arch" != i386 ]; then
+    stage "ThreadSanitizer unit tests"
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_sharded 2 build/tsan/mandel_thread_tests
+fi
+
+# The other processors. Each cross build runs under qemu where the kernel cannot run its
+# programs (i386 ones run on most x86-64 kernels, on the x87 itself) three things at once:
+# the unit tests, the snapshot, whose picture must equal the release build's in every pixel,
+# and the windowed program on Xvfb with Mesa for that processor, which must show the same
+# picture. Left out under qemu: the scan's own test (the snapshot already holds the whole scan
+# against this machine's) and most random operands of the differential test (against qemu's
+# x87). They start before the AddressSanitizer unit tests and run beside them and the fuzzing:
+# each fuzz round lasts its fixed wall time whatever else runs, so the emulated runs cost the
+# fuzzers executions, not the run minutes; the emulated window, the longest of them, needs
+# the head start.
 # cross_program <arch> <program>: the path that runs a program of a cross build: the program,
 # or a script beside it that runs it under qemu with its own path as the program's name, so
 # that a GoogleTest death test, which starts its program again by that name, does the same.
@@ -132,32 +146,49 @@ cross_program() {
     chmod +x "$program.qemu"
     echo "$program.qemu"
 }
-cross_run() {
-    local arch=$1 tests options=(--gtest_brief=1) operands=()
-    tests=$(cross_program "$arch" mandel_tests)
+# shellcheck disable=SC2317 # run by other() below
+cross_tests() {
+    local tests options=(--gtest_brief=1) operands=()
+    tests=$(cross_program "$1" mandel_tests)
     if [[ $tests == *.qemu ]]; then
         options+=(--gtest_filter=-mandelbrot_scan_test.*)
         operands=(MANDEL_EXTENDED_OPERANDS=300000)
     fi
-    env "${operands[@]}" "$tests" "${options[@]}" &&
-        "$(cross_program "$arch" mandelbrot-snapshot)" "build/$arch/snapshot.png" &&
-        same_picture "$arch" &&
-        tests/e2e/cross_window.sh "$(cross_program "$arch" mandelbrot)" \
-            build/release/mandelbrot-snapshot
+    env "${operands[@]}" "$tests" "${options[@]}"
 }
+# same_snapshot <build> <snapshot program>: its picture equals the release build's.
+# shellcheck disable=SC2317 # run by other() below
+same_snapshot() {
+    "$2" "build/$1/snapshot.png" && same_picture "$1" && echo "snapshot passed"
+}
+# other <name> <log> <command...>: runs the command in the background, its output in the log.
 other_names=()
+other_logs=()
 other_pids=()
-if ((soft_extended)); then
-    other_names+=(soft-extended)
-    (build/soft-extended/mandelbrot-snapshot build/soft-extended/snapshot.png &&
-        same_picture soft-extended && echo "snapshot passed") >build/soft-extended/other.log 2>&1 &
+other() {
+    other_names+=("$1")
+    other_logs+=("$2")
+    shift 2
+    "$@" >"${other_logs[-1]}" 2>&1 &
     other_pids+=($!)
-fi
+}
 for arch in "${cross_arches[@]}"; do
-    other_names+=("$arch")
-    cross_run "$arch" >"build/$arch/other.log" 2>&1 &
-    other_pids+=($!)
+    other "$arch" "build/$arch/tests.log" cross_tests "$arch"
+    other "$arch" "build/$arch/snapshot.log" \
+        same_snapshot "$arch" "$(cross_program "$arch" mandelbrot-snapshot)"
+    other "$arch" "build/$arch/window.log" \
+        tests/e2e/cross_window.sh "$(cross_program "$arch" mandelbrot)" \
+        build/release/mandelbrot-snapshot
 done
+
+# AddressSanitizer + UndefinedBehaviorSanitizer (clang, every report fatal): the unit tests
+# in four processes (a few slow tests make two shares uneven) and one headless run, whose
+# picture must equal the release build's in every pixel: the clang build's exactness check.
+stage "AddressSanitizer unit tests and snapshot"
+export UBSAN_OPTIONS=print_stacktrace=1
+run_sharded 4 build/asan-ubsan/mandel_tests
+(cd build/asan-ubsan && ./mandelbrot-snapshot snapshot.png)
+same_picture asan-ubsan
 
 # Each fuzz target from its committed corpus for fuzz_seconds, in two rounds; new inputs go
 # to a scratch folder, a crashing input to build/asan-ubsan/fuzz-<target>-crash-*.
@@ -186,20 +217,20 @@ for round in "keyboard strings" "printing screens extended"; do
 done
 unset UBSAN_OPTIONS
 
-stage "other processors: soft extended, ${cross_arches[*]}"
+stage "other processors: ${cross_arches[*]}"
 other_status=0
 for i in "${!other_names[@]}"; do
     name=${other_names[i]}
+    log=${other_logs[i]}
     if wait "${other_pids[i]}"; then
-        grep -E '^\[  PASSED|^ok:|passed$' "build/$name/other.log" | sed "s/^/$name: /"
+        grep -E '^\[  PASSED|^ok:|passed$' "$log" | sed "s/^/$name: /"
     else
-        tail -n 60 "build/$name/other.log"
-        echo "the $name build failed: build/$name/other.log" >&2
+        tail -n 60 "$log"
+        echo "the $name build failed: $log" >&2
         other_status=1
     fi
 done
 ((other_status == 0))
-
 
 # Release: the unit tests, the end-to-end tests (a real X server, real key events; no
 # retries, so a flaky case shows itself) and a short soak of the program.
@@ -228,5 +259,19 @@ if [ "$host_arch" != i386 ]; then
         tests/e2e/tsan_reports.sh "$reports"/* || status=1
     fi
 fi
+# The lowest-priority jobs. On x86-64, the software extended type in place of the x87 draws
+# the release build's picture.
+if ((soft_extended)); then stage "style checks, soft extended"; else stage "style checks"; fi
+wait "${lowest_pids[0]}" || status=1
+cat build/release/style.log
+if ((soft_extended)); then
+    if wait "${lowest_pids[1]}" && same_picture soft-extended; then
+        echo "soft-extended: snapshot passed"
+    else
+        tail -n 60 build/soft-extended/other.log
+        status=1
+    fi
+fi
+trap - EXIT
 stage finished
 exit "${status:-0}"

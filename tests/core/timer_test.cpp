@@ -6,7 +6,7 @@
 namespace {
 
 std::vector<int32_t> timer_dispatches;
-void recording_handler_table(int32_t id, int32_t, int32_t) { timer_dispatches.push_back(id); }
+void record_timer_dispatch(int32_t id, int32_t, int32_t) { timer_dispatches.push_back(id); }
 
 timer_event_record& timer_slot(int32_t slot) { return timer_events.timer_event_table.load()[slot]; }
 
@@ -16,7 +16,7 @@ class timer_rules : public lifecycle_test {
     void SetUp() override {
         lifecycle_test::SetUp();
         timer_dispatches.clear();
-        events.handler_table = recording_handler_table;
+        events.handler_table = record_timer_dispatch;
         set_timer_handler(0, 1.0, 5, 0, 0);
         set_timer_state(0, event_on, 0);
     }
