@@ -52,10 +52,11 @@ stage() {
     echo "== $1 (at ${SECONDS} s; processor time so far: $(tail -n1 "$times_file"))"
 }
 
-# Every build that a test waits for first. The test programs are unity builds (see CMakeLists.txt): each batch of
-# sources compiles once, which halves their build. The ThreadSanitizer programs are for the
-# end-to-end pass at the end (ThreadSanitizer has no i386 version). The cross builds take what
-# runs under qemu: the snapshot, the unit tests and the window.
+# Every build first, but the software extended type's (below). The test programs are unity
+# builds (see CMakeLists.txt): each batch of sources compiles once, which halves their build.
+# The ThreadSanitizer programs are for the end-to-end pass at the end (ThreadSanitizer has no
+# i386 version). The cross builds take what runs under qemu: the snapshot, the unit tests and
+# the window.
 stage builds
 configure() { cmake --preset "$1" -DMANDEL_WERROR=ON -DMANDEL_UNITY_TESTS=ON >/dev/null; }
 configure release
